@@ -1,0 +1,4 @@
+#include "fsapublic.h"
+
+void FsaPubModuleCheck() {}
+void FsaPubModuleInit() {}

@@ -1,0 +1,57 @@
+// File access layer for the compiled file: the compiler names a medium and a
+// file and then reads, writes, seeks and closes through a file record.
+//
+// The compiled file is read back all the time while it is built (symbol
+// chains, routine records, patches), so the record keeps the file's whole
+// image in memory: reads, writes and seeks never cost a system call. The
+// image reaches the disk when the file is closed; a file opened for reading
+// is loaded whole at open.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "systypes.h"
+
+struct RbfRingBuf;
+struct FsaFile;
+
+constexpr std::uint16_t FSA_MODE_READ = 1;       // existing file, "rb"
+constexpr std::uint16_t FSA_MODE_WRITE = 2;      // new or emptied file, "wb"
+constexpr std::uint16_t FSA_MODE_READWRITE = 3;  // new or emptied file, "wb+"
+
+constexpr std::uint16_t FSA_MEDIUM_FIRST = 1;
+constexpr std::uint16_t FSA_MEDIUM_LAST = 3;
+// Bytes a medium holds; the compiled-file writer halves it into words.
+constexpr std::uint32_t FSA_MEDIUM_SIZE = 0x20000;
+
+// Opens a file; null on failure with *pResult set (FSA_FILENAME_EMPTY,
+// FSA_OPENMODE_NOTALLOWED, FSA_OPEN_FAIL, MALLOC_FAIL). Opening for writing
+// checks that the file can be created but leaves an existing file's bytes
+// alone until the file is closed.
+FsaFile* FsaPubOpen(std::uint16_t nMedium, const RbfRingBuf* pName, std::uint16_t nMode,
+                    std::uint32_t nSizeHint, ResultCode* pResult);
+
+// Items read / written (0 for no file or an invalid record).
+std::size_t FsaPubRead(FsaFile* pFile, void* pBuf, std::size_t nCount, std::size_t nSize);
+std::size_t FsaPubWrite(FsaFile* pFile, const void* pData, std::size_t nCount, std::size_t nSize);
+// Writes nCount*nSize bytes of 0xFF; returns the whole items written.
+std::size_t FsaPubWriteFiller(FsaFile* pFile, std::size_t nCount, std::size_t nSize);
+// Byte position from the start; a position beyond the end is allowed and the
+// next write extends the file (the gap reads as zero bytes).
+bool FsaPubSeek(FsaFile* pFile, std::uint32_t nPos);
+bool FsaPubTell(FsaFile* pFile, std::uint32_t* pnPos);
+
+// Closes the file, stores a written image on disk, frees the record and
+// clears *ppFile. Returns 0, or FSA_FAIL_OPENFILE / FSA_MEDIA_FULL when the
+// image could not be stored whole. An empty pointer is ignored.
+ResultCode FsaPubClose(FsaFile** ppFile);
+// Closes without storing anything: the file on disk stays as it was.
+void FsaPubAbandon(FsaFile** ppFile);
+
+std::uint32_t FsaPubMediumSize(std::uint16_t nMedium);
+
+// Module start-up entries; the initialise entry registers the (inert)
+// shutdown handler.
+void FsaPubModuleCheck();
+void FsaPubModuleInit();

@@ -1,0 +1,4 @@
+#include "kvlpublic.h"
+
+void KvlPubModuleCheck() {}
+void KvlPubModuleInit() {}

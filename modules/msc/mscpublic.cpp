@@ -1,0 +1,4 @@
+#include "mscpublic.h"
+
+void MscPubModuleCheck() {}
+void MscPubModuleInit() {}

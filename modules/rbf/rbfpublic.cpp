@@ -1,0 +1,4 @@
+#include "rbfpublic.h"
+
+void RbfPubModuleCheck() {}
+void RbfPubModuleInit() {}

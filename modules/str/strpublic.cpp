@@ -1,0 +1,4 @@
+#include "strpublic.h"
+
+void StrPubModuleCheck() {}
+void StrPubModuleInit() {}

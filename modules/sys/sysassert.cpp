@@ -1,0 +1,3 @@
+#include "sysassert.h"
+
+bool gfSysPauseOnAssert = false;

@@ -1,0 +1,4 @@
+#include "tknpublic.h"
+
+void TknPubModuleCheck() {}
+void TknPubModuleInit() {}

@@ -1,0 +1,4 @@
+#include "tkspublic.h"
+
+void TksPubModuleCheck() {}
+void TksPubModuleInit() {}

@@ -1,0 +1,4 @@
+#include "tokpublic.h"
+
+void TokPubModuleCheck() {}
+void TokPubModuleInit() {}
