@@ -18,26 +18,66 @@ struct TknLineExtract {
 };
 
 // Quick code of a name: length (at most 255) times 256 plus its upper-cased
-// first byte. Vocabulary tables carry the same code in every row.
+// first byte; 0 for an empty name. Vocabulary tables carry the same code in
+// every row.
 std::uint16_t TknPubQuickCode(const RbfRingBuf* pToken);
 
+// Points the extract at a line (which must outlive it): offset 0, no token.
 void TknPubLineExtractInit(TknLineExtract* pLineExtract, const RbfRingBuf* pSrcLine);
+// Back to the start of the same line: offset 0, no token.
 void TknPubLineExtractReset(TknLineExtract* pLineExtract);
+
+// The token operations below scan from the offset, skip white space (every
+// byte up to 0x20 and from 0x80 on), and fill the token view, its length,
+// quick code and space count. The end of the line, and a comment when
+// comments are recognised, give the empty token (length 0) and success; a
+// comment also moves the offset to the end of the line. A failed scan
+// (TKN_UNTERMINATED_STRING) leaves the offset unchanged and the length 0.
+
+// Takes the next token (comments recognised): the offset moves past it.
 ResultCode TknPubGetNextToken(TknLineExtract* pLineExtract);
+// Takes the next token with comments not recognised (' and // are then
+// ordinary one-byte tokens).
 ResultCode TknPubGetNextTokenNoComment(TknLineExtract* pLineExtract);
+// Scans the next token (comments recognised) without taking it.
 ResultCode TknPubPeekNextToken(TknLineExtract* pLineExtract);
+// Takes the token last scanned: the offset moves just past it (for the empty
+// token, past the white space before the end of the line).
 ResultCode TknPubAcceptToken(TknLineExtract* pLineExtract);
+// Moves the offset back to the first byte of the current token, so that the
+// next scan yields it again; with the empty token nothing changes.
 ResultCode TknPubUngetToken(TknLineExtract* pLineExtract);
+// Position of the next scan, in bytes from the start of the line.
 std::uint16_t TknPubGetOffset(const TknLineExtract* pLineExtract);
+// Sets the position of the next scan; an offset at or beyond the line length
+// gives TOK_INVALID_LINE_POSITION and changes nothing.
 ResultCode TknPubSetOffset(TknLineExtract* pLineExtract, std::uint16_t nOffset);
+// Name hash of the current token: case-insensitive CRC-16 from 0xFFFF.
 std::uint16_t TknPubTokenHash(const TknLineExtract* pLineExtract);
+// True when the token is not empty and begins with a double quote.
 bool TknPubIsStringToken(const RbfRingBuf* pToken);
+// True when every byte of a non-empty token is a decimal digit.
 bool TknPubIsAllDigits(const RbfRingBuf* pToken);
-// 0 digit first; 1..4 for D', H', O', B'; -1 otherwise.
+
+// Constant kinds of a token, as TknPubGetConstantKind returns them.
+constexpr int TKN_CONSTKIND_NONE = -1;   // cannot start a constant
+constexpr int TKN_CONSTKIND_DIGITS = 0;  // begins with a digit
+constexpr int TKN_CONSTKIND_DEC = 1;     // D'
+constexpr int TKN_CONSTKIND_HEX = 2;     // H'
+constexpr int TKN_CONSTKIND_OCT = 3;     // O'
+constexpr int TKN_CONSTKIND_BIN = 4;     // B'
+// Kind of a non-empty token: digit first, one of the base prefixes D', H',
+// O', B' (any case), or none.
 int TknPubGetConstantKind(const RbfRingBuf* pToken);
-// Converts the integer constant that begins at the current token.
+// Converts the integer constant that begins at the current token (a base
+// prefix takes the next token as its digits, with no white space between).
+// Fails with TKN_INVALID_CONSTANT_CHAR, TKN_CONSTANT_TOO_BIG,
+// TKN_UNEXPECTED_WHITESPACE_IN_CONST, or TKN_END_OF_LINE for no token;
+// *pnValue is written only on success.
 ResultCode TknPubParseInteger(TknLineExtract* pLineExtract, std::int32_t* pnValue);
-// Takes the next token; an optional "-" or "+" token may precede the constant.
+// Takes the next token and converts it as a constant; an optional "-" or "+"
+// token may precede it, white space allowed between. No constant at all is
+// TKN_END_OF_LINE.
 ResultCode TknPubParseSignedInteger(TknLineExtract* pLineExtract, std::int32_t* pnValue);
 
 // Module start-up entries (empty).
