@@ -1,5 +1,11 @@
 // Preprocessor: carries out directive lines (definitions, macros, include
 // requests) and replaces defined names, token by token, in every other line.
+//
+// A line is read through the tokeniser, so a name is replaced only where it
+// forms a whole token, never inside a longer word or a string literal.
+// Definition names are case-sensitive; directive words are not. Lines are
+// examined in place; the manager owns two fixed expansion buffers that serve
+// every expansion, alternating between passes, and only definitions allocate.
 #pragma once
 
 #include <cstdint>
@@ -21,22 +27,36 @@ constexpr std::uint16_t PPR_CMD_COMPILER = PPR_CMD_DEFINE | PPR_CMD_MACRO | PPR_
 constexpr std::uint16_t PPR_BUFFER_SIZE = 1024;
 // Longest include file name handed to the include request.
 constexpr std::uint16_t PPR_MAX_INCLUDE_NAME = 63;
+// Most expansion passes over one line. Each pass resolves one level of names
+// used in values, so chains of up to 63 levels expand; a definition that
+// reproduces itself (A as A, or A as B and B as A) never stops replacing and
+// ends with PPR_EXPANSION_OVERRUN here instead of looping. The bound also
+// keeps the work per line constant (at most this many 1024-byte passes).
+constexpr int PPR_MAX_PASSES = 64;
 
 // Include request: opens the named file as the new current source. Returns
 // PPR_ABSORBED_COMMAND when it did, PPR_INCLUDE_FILE_MISSING otherwise.
 using PprIncludeFunc = ResultCode (*)(void* pCookie, const char* pFileName);
 
-// A new manager for the given directive groups (1..0xF), or null when an
-// allocation fails.
+// A new manager for the given directive groups (1..0xF), with empty
+// definition lists; include directives call pInclude with pCookie. Returns
+// null when an allocation fails.
 PprManager* PprPubOpen(std::uint16_t nCommands, PprIncludeFunc pInclude, void* pCookie);
 // Processes one line: PPR_ABSORBED_COMMAND for a directive that was carried
 // out, a failure code, or success with *pExpanded the line to compile (the
-// input itself, or a view of the manager's expansion buffer).
+// input itself, or a view of the manager's expansion buffer, valid until the
+// next call). On failure *pExpanded is the input line. A null manager gives
+// PPR_NOT_OPEN.
 ResultCode PprPubProcessLine(PprManager* pManager, const RbfRingBuf* pLine, RbfRingBuf* pExpanded);
-// The same for a NUL-terminated line; *ppText is the terminated result.
+// The same for a NUL-terminated line; *ppText is the terminated result (the
+// input itself when nothing was replaced or the line failed).
 ResultCode PprPubProcessText(PprManager* pManager, const char* pLine, const char** ppText);
+// Removes every DEFINE definition (a null manager is ignored).
 void PprPubClearDefines(PprManager* pManager);
+// Removes every DEFINE, SUPERDEF and MACRO definition (a null manager is
+// ignored).
 void PprPubClearAll(PprManager* pManager);
+// Frees the manager with its definitions and sets *ppManager to null.
 void PprPubClose(PprManager** ppManager);
 
 // Module start-up entries (empty).
