@@ -16,6 +16,7 @@ struct ResultCodeRow {
 // Formatted names share this buffer; the next formatted name overwrites it.
 char gaNameBuffer[64];
 
+// The name of nResult in a table sorted by code, or null when it has none.
 const char* FindName(const ResultCodeRow* pBegin, const ResultCodeRow* pEnd, ResultCode nResult) {
     const ResultCodeRow* pRow = std::lower_bound(
         pBegin, pEnd, nResult, [](const ResultCodeRow& row, ResultCode n) { return row.mnCode < n; });

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "systypes.h"
+
 struct RbfRingBuf;
 
 constexpr std::uint16_t KVLTYPE_EMPTY = 0;
@@ -28,7 +30,43 @@ constexpr std::uint16_t KVLVARSPACE_NUMOF = 3;
 
 // Base type of a code (reference flag cleared).
 constexpr std::uint16_t KvlBaseType(std::uint16_t nType) { return nType & 0xFF7F; }
+// True for complex codes (and for every reference code, which is above them).
 constexpr bool KvlIsComplex(std::uint16_t nType) { return nType >= KVLTYPE_COMPLEX_TYPE; }
+
+// A complex item: 4 words whose first word is the type code. The module
+// firmware builds these; the compiler only needs their size.
+struct SKvlComplexTEMPLATE1 {
+    UI16 mType;
+    UI16 mnWord1;
+    UI32 mnLong;
+};
+struct SKvlComplexTEMPLATE2 {
+    UI16 mType;
+    UI16 maWords[3];
+};
+struct SKvlComplexUI16ARRAY {
+    UI16 maWords[4];
+};
+// A script string: length in bytes and the firmware's 32-bit data address.
+struct SKvlComplexSTRING {
+    UI16 mType;
+    UI16 mnLen;
+    UI32 mnData;
+};
+// A reference (type = base type | KVLTYPE_REFTYPE_MASK): two words that
+// locate the target, set by whoever creates the reference, and its space.
+struct SKvlComplexREFERENCE {
+    UI16 mType;
+    UI16 maLocation[2];
+    UI16 mnMemSpace;
+};
+union UKvlComplexVar {
+    SKvlComplexTEMPLATE1 msGeneric;
+    SKvlComplexTEMPLATE2 msTemplate2;
+    SKvlComplexUI16ARRAY msWords;
+    SKvlComplexSTRING msString;
+    SKvlComplexREFERENCE msReference;
+};
 
 // Size of one value in 16-bit units: EMPTY 0, ULONG/SLONG 2, any code >= 16
 // is 4. Any other code is a developer failure.
@@ -49,6 +87,9 @@ char KvlPubSpaceLetter(std::uint16_t nSpace);
 // Default type of a variable, argument or FUNCTION name: STRING when it ends
 // in '$', SLONG otherwise, EMPTY for an empty name.
 std::uint16_t KvlPubTypeOfName(const RbfRingBuf* pName);
+// Type named by the keyword after AS (case-insensitive): INTEGER and LONG are
+// SLONG, ULONG is ULONG, STRING is STRING; anything else KVLTYPE_ILLEGAL.
+std::uint16_t KvlPubTypeOfKeyword(const RbfRingBuf* pKeyword);
 
 // Module start-up check: the value-type self-checks, then the language hash.
 void KvlPubModuleCheck();

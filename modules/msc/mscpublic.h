@@ -14,6 +14,17 @@ std::uint16_t MscPubCrc16UpdateNoCase(std::uint16_t nReg, const std::uint8_t* pD
 // Finalisation: complement, then swap the two bytes.
 std::uint16_t MscPubCrc16Final(std::uint16_t nReg);
 
+// Upper-cases the letters a..z only; every other byte is returned unchanged.
+// This is the case folding of every case-insensitive comparison and hash.
+constexpr std::uint8_t MscPubFoldCase(std::uint8_t ch) {
+    return (ch >= 'a' && ch <= 'z') ? static_cast<std::uint8_t>(ch - ('a' - 'A')) : ch;
+}
+
+// True for 0-9, A-F and a-f.
+constexpr bool MscPubIsHexDigit(std::uint8_t ch) {
+    return (ch >= '0' && ch <= '9') || (MscPubFoldCase(ch) >= 'A' && MscPubFoldCase(ch) <= 'F');
+}
+
 // Escape decoder states. The low byte of a state value is the state; in
 // state MSC_DEESC_HEX1 bits 12-15 hold the first hex digit.
 constexpr std::uint16_t MSC_DEESC_NORMAL = 0;
@@ -28,7 +39,11 @@ using MscByteSink = bool (*)(void* pSinkCtx, std::uint8_t byte);
 
 // Decodes pText from nStartState, handing each byte to pSink. *pnLen is the
 // text length on entry and the number of bytes output on return. Returns the
-// end state (carry it into the next piece of the same text).
+// end state (carry it into the next piece of the same text). Decoding stops
+// in MSC_DEESC_INVALID at a bad escape and in MSC_DEESC_REFUSED when the sink
+// refuses a byte; a start state that is already one of these two is returned
+// unchanged with nothing output. An empty or null text, or a null sink,
+// returns the start state with *pnLen 0.
 std::uint16_t MscPubDeEscape(MscByteSink pSink, void* pSinkCtx, std::uint16_t nStartState,
                              const std::uint8_t* pText, std::size_t* pnLen);
 

@@ -21,13 +21,16 @@ struct RbfRingBuf {
     RbfSegment mBuffer[2];
 };
 
+// Both pointers null, both lengths 0; a null ring is ignored.
 void RbfPubInitEmpty(RbfRingBuf* pRingBuf);
-// Segment 0 = the NUL-terminated text (null gives an empty buffer).
+// Segment 0 = the NUL-terminated text (null gives an empty buffer); a text
+// longer than 65535 bytes is viewed up to its first 65535 bytes.
 void RbfPubInitFromString(RbfRingBuf* pRingBuf, const char* pText);
 // Segment 0 = (pData, nLen); a null pointer requires nLen 0.
 void RbfPubInitFromBuffer(RbfRingBuf* pRingBuf, const void* pData, std::uint16_t nLen);
 
-// Total length of both segments (0 for a null ring).
+// Total length of both segments (0 for a null ring); asserts the segment
+// invariant.
 std::uint16_t RbfPubGetDataLen(const RbfRingBuf* pRingBuf);
 // Byte at a logical index across the seam; the index must be in range.
 std::uint8_t RbfPubGetChar(const RbfRingBuf* pRingBuf, std::uint16_t nIndex);
@@ -36,17 +39,28 @@ std::uint8_t RbfPubGetChar(const RbfRingBuf* pRingBuf, std::uint16_t nIndex);
 std::uint16_t RbfPubCopyToLinear(const RbfRingBuf* pRingBuf, char* pLinearBuf,
                                  std::uint16_t nLinearBufLen);
 
+// True when the NUL-terminated text holds exactly the buffer's bytes.
 bool RbfPubIsEqualString(const RbfRingBuf* pRingBuf, const char* pText);
+// The same, case-folded (letters a..z only): the comparison for keywords,
+// operators, directive words and event names.
 bool RbfPubIsEqualStringNoCase(const RbfRingBuf* pRingBuf, const char* pText);
+// True when the byte at nPos equals ch (exactly, or case-folded when fExact
+// is false); false when nPos is beyond the data.
 bool RbfPubIsCharAt(const RbfRingBuf* pRingBuf, std::uint16_t nPos, std::uint8_t ch, bool fExact);
+// True when both views hold the same bytes, wherever their seams lie.
 bool RbfPubIsEqual(const RbfRingBuf* pA, const RbfRingBuf* pB, bool fExact);
 
+// Shortens the view to nNewLen bytes (0 also clears the pointers); a length
+// at or beyond the data changes nothing.
 void RbfPubTruncate(RbfRingBuf* pRingBuf, std::uint16_t nNewLen);
-// Drops nCount bytes from the front; returns the remaining length.
+// Drops nCount bytes from the front (all of them when nCount is at least the
+// length); returns the remaining length.
 std::uint16_t RbfPubSkip(RbfRingBuf* pRingBuf, std::uint16_t nCount);
-// Cuts the view just after the first occurrence of ch; false when absent.
+// Cuts the view just after the first occurrence of ch (searching segment 0,
+// then segment 1); false, and no change, when absent.
 bool RbfPubCutAfterChar(RbfRingBuf* pRingBuf, std::uint8_t ch);
-// Removes an opening double quote and, only then, a closing one.
+// Removes an opening double quote and, only then, a closing one; a lone
+// opening quote is removed too.
 void RbfPubStripQuotes(RbfRingBuf* pRingBuf);
 // Case-folded CRC-16 over both segments, finalised; an empty buffer returns
 // nStart unchanged. With nStart 0xFFFF this is the name hash.

@@ -14,8 +14,13 @@
 void SysPubDevReport(const char* pFormat, const char* pText, const char* pPath, int nLine,
                      int nExitCode);
 
-// Report of a failure; never returns.
+// Report of a failure; never returns (ends the process with exit code 1 even
+// when the developer chose to ignore the report).
 [[noreturn]] void SysPubDevFail(const char* pMessage, const char* pPath, int nLine);
+
+// Ends the process through the runtime's normal exit (buffers flushed, exit
+// handlers run).
+[[noreturn]] void SysPubExit(int nExitCode);
 
 // The last four components of a source path with the separator before them;
 // a path with fewer than four separators is returned whole.
@@ -36,6 +41,13 @@ extern bool gfSysPauseOnAssert;
 constexpr ResultCode SYS_NO_SHUTDOWN_LIST = 0x3C00;
 using SysShutdownFunc = bool (*)(void* pCookie);  // returns true when done
 
+// Adds the function to priority row 0 or 1. Without a list returns
+// SYS_NO_SHUTDOWN_LIST and does nothing; a row other than 0 or 1 returns
+// MSC_INVALID_PRIORITY (0x2401); otherwise 0.
 ResultCode SysPubRegisterShutdownFunc(SysShutdownFunc pFunc, void* pCookie, unsigned nPriorityRow);
+// Without a list returns SYS_NO_SHUTDOWN_LIST. Otherwise runs row 0 and then
+// row 1, newest registration first, calling each function until it returns
+// true, then destroys the list and returns 0.
 ResultCode SysPubRunShutdownFuncs();
+// Creates an empty two-row list (replacing any earlier one).
 void SysPubCreateShutdownList();

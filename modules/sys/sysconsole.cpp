@@ -1,4 +1,8 @@
+// Console output to standard output and the one-key console read.
 #include "sysconsole.h"
+
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -11,3 +15,37 @@ int SysPubPrintf(const char* pFormat, ...) {
 }
 
 int SysPubVPrintf(const char* pFormat, va_list args) { return std::vprintf(pFormat, args); }
+
+namespace {
+
+// Puts the terminal into single-key mode without echo for its lifetime and
+// restores the previous settings afterwards.
+class RawTerminal {
+public:
+    RawTerminal() : mfActive(tcgetattr(STDIN_FILENO, &msSaved) == 0) {
+        if (!mfActive) return;
+        termios sRaw = msSaved;
+        sRaw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        sRaw.c_cc[VMIN] = 1;
+        sRaw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &sRaw);
+    }
+    ~RawTerminal() {
+        if (mfActive) tcsetattr(STDIN_FILENO, TCSANOW, &msSaved);
+    }
+    RawTerminal(const RawTerminal&) = delete;
+    RawTerminal& operator=(const RawTerminal&) = delete;
+
+private:
+    termios msSaved{};
+    bool mfActive;
+};
+
+}  // namespace
+
+int SysPubReadKey() {
+    std::fflush(stdout);
+    const RawTerminal terminal;
+    unsigned char ch = 0;
+    return read(STDIN_FILENO, &ch, 1) == 1 ? ch : -1;
+}

@@ -9,3 +9,8 @@ int SysPubPrintf(const char* pFormat, ...) __attribute__((format(printf, 1, 2)))
 
 // The same with an already collected argument list.
 int SysPubVPrintf(const char* pFormat, va_list args);
+
+// Waits for one key from the console without echo and without Enter, and
+// returns it; when standard input is not a terminal one byte is read. Returns
+// -1 at end of input.
+int SysPubReadKey();
