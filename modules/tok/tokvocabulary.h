@@ -8,7 +8,9 @@
 // only among rows whose length and first letter already match.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "rbfpublic.h"
 #include "systypes.h"
@@ -23,6 +25,25 @@ using TokParseFunc = ResultCode (*)(TokContext* pCtx, const TokRsrvdKey* pPrimar
 
 // "no number" for statements without a header instruction
 constexpr std::uint16_t TOK_NO_CODE_NUMBER = 0xFFFF;
+
+// The quick code keeps the name length in its high byte.
+constexpr std::size_t TOK_QUICK_CODE_MAX_LEN = 255;
+
+// Quick code of a table name, the same value TknPubQuickCode gives a token
+// spelling it: length (at most 255) times 256 plus the upper-cased first
+// byte; 0 for the empty name. Lets every table row carry its code without
+// writing it by hand.
+constexpr std::uint16_t TokQuickCodeOf(std::string_view name) {
+    if (name.empty()) {
+        return 0;
+    }
+    const std::size_t nLen = name.size() < TOK_QUICK_CODE_MAX_LEN ? name.size() : TOK_QUICK_CODE_MAX_LEN;
+    std::uint8_t nFirst = static_cast<std::uint8_t>(name.front());
+    if (nFirst >= 'a' && nFirst <= 'z') {
+        nFirst = static_cast<std::uint8_t>(nFirst - 'a' + 'A');
+    }
+    return static_cast<std::uint16_t>((nLen << 8) | nFirst);
+}
 
 struct TokPrimKeyInfo {
     TokParseFunc mParseFunc;
@@ -65,12 +86,21 @@ constexpr std::uint16_t TOK_KW_STEP = 20;
 constexpr std::uint16_t TOK_KW_THEN = 22;
 constexpr std::uint16_t TOK_KW_UNTIL = 35;
 constexpr std::uint16_t TOK_KW_DOWHILE = 53;
+// The type keywords read by TokPeekTypeKeyword.
+constexpr std::uint16_t TOK_KW_LONG = 15;
+constexpr std::uint16_t TOK_KW_ULONG = 34;
+constexpr std::uint16_t TOK_KW_STRING = 46;
+constexpr std::uint16_t TOK_KW_INTEGER = 58;
+
+// Message events are numbered 0..22; gppTokMsgEventArgLists has one entry
+// per number.
+constexpr std::uint16_t TOK_MSG_EVENT_COUNT = 23;
 
 extern const TokRsrvdKey gaTokRsrvdKeys[];          // ends with quick code 0
 extern const TokOperator gaTokOperators[TOK_OP_COUNT];
 extern const TokSymbolicDef gaTokPlainEvents[];     // ends with quick code 0
 extern const TokSymbolicDef gaTokMsgEvents[];       // ends with quick code 0
-extern const char* const gppTokMsgEventArgLists[];  // by message-event number
+extern const char* const gppTokMsgEventArgLists[TOK_MSG_EVENT_COUNT];  // by event number
 extern const TokSymbolicDef gaTokReservedCmdWords[];  // ends with quick code 0
 
 // Keyword row of the extract's current token, or null.

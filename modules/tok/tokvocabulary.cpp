@@ -1,0 +1,294 @@
+// Lookups over the vocabulary tables: keywords and events by quick code,
+// operators by id range, built-in routine information for the expression
+// compiler, the type keywords, signature letters, and the names of built-in
+// routines for the listing. Nothing here allocates; the tables are constant.
+
+#include "tokvocabulary.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "kvgresultcodes.h"
+#include "kvlpublic.h"
+#include "sysassert.h"
+#include "tknpublic.h"
+#include "tokcontext.h"
+#include "tokparsers.h"
+#include "tokpcodes.h"
+
+namespace {
+
+// Text the listing shows for a number that names no built-in routine.
+constexpr const char* TOK_UNKNOWN_NAME = "UNKNOWN";
+
+// First row of a quick-code table (keyword or event shaped, ended by a row
+// with quick code 0) whose name equals the extract's current token
+// case-folded; null when there is none or the token is empty. Relies on rows
+// with equal quick codes being adjacent.
+template <typename Row>
+const Row* TokFindByQuickCode(const Row* pTable, const TknLineExtract* pLineExtract) {
+    SYS_ASSERT(pTable);
+    SYS_ASSERT(pLineExtract);
+    const std::uint16_t nQuickCode = pLineExtract->mnQuickCode;
+    if (nQuickCode == 0) {
+        return nullptr;
+    }
+    const Row* pRow = pTable;
+    while (pRow->mnQuickCode != 0 && pRow->mnQuickCode != nQuickCode) {
+        ++pRow;
+    }
+    for (; pRow->mnQuickCode == nQuickCode; ++pRow) {
+        if (RbfPubIsEqualStringNoCase(&pLineExtract->msToken, pRow->mpName)) {
+            return pRow;
+        }
+    }
+    return nullptr;
+}
+
+// An inclusive range of operator ids, searched lowest id first.
+struct TokOpRange {
+    int mnLoBound;
+    int mnHiBound;
+};
+
+// Where an operand is expected every operator may appear, and "-" and "+"
+// are found first as the unary operators.
+constexpr TokOpRange kaOperandRanges[] = {
+    {TOK_OP_FIRST_UNARY, TOK_OP_CLOSE_BRACKET},
+};
+
+// After an operand the binary operators come first, so "-" and "+" are found
+// as subtraction and addition.
+constexpr TokOpRange kaOperatorRanges[] = {
+    {TOK_OP_FIRST_BINARY, TOK_OP_LAST_BINARY},
+    {TOK_OP_FIRST_UNARY, TOK_OP_LAST_UNARY},
+    {TOK_OP_OPEN_BRACKET, TOK_OP_CLOSE_BRACKET},
+};
+
+// Id of the first operator in [nLoBound, nHiBound] whose text equals the
+// token case-folded, or -1.
+int TokFindOperatorInRange(const RbfRingBuf* pToken, int nLoBound, int nHiBound) {
+    SYS_ASSERT(nLoBound>=0);
+    SYS_ASSERT(nLoBound<=nHiBound);
+    SYS_ASSERT(nHiBound<TOK_OP_COUNT);
+    for (int id = nLoBound; id <= nHiBound; ++id) {
+        const TokOperator* pOpTable = &gaTokOperators[id];
+        SYS_ASSERT(pOpTable->mpOpKey);
+        if (RbfPubIsEqualStringNoCase(pToken, pOpTable->mpOpKey)) {
+            return id;
+        }
+    }
+    return -1;
+}
+
+// The type keywords and the value type each one stands for.
+struct TokTypeKeyword {
+    std::uint16_t mnKeywordEnum;
+    std::uint16_t mnType;
+};
+
+constexpr TokTypeKeyword kaTypeKeywords[] = {
+    {TOK_KW_INTEGER, KVLTYPE_SLONG},
+    {TOK_KW_LONG, KVLTYPE_SLONG},
+    {TOK_KW_ULONG, KVLTYPE_ULONG},
+    {TOK_KW_STRING, KVLTYPE_STRING},
+};
+
+// Signature letters (upper case) and their value types. The first row of
+// each type gives the letter written back for it.
+struct TokSignatureLetter {
+    char mcLetter;
+    std::uint16_t mnType;
+};
+
+constexpr TokSignatureLetter kaSignatureLetters[] = {
+    {'C', KVLTYPE_ULONG},
+    {'D', KVLTYPE_SLONG},
+    {'E', KVLTYPE_STRING},
+    {'A', KVLTYPE_ULONG},
+    {'B', KVLTYPE_SLONG},
+};
+
+// One built-in call instruction and the numbers it reaches. The listing
+// names the routines of each instruction from a table as large as the
+// firmware's dispatch table for it; numbers beyond it name nothing.
+struct TokBuiltinCall {
+    std::uint8_t mnPCode;
+    bool mfFunction;
+    std::uint16_t mnFirstNumber;  // built-in number of table entry 0
+    std::size_t mnTableSize;
+};
+
+// Sizes of the firmware's dispatch table behind each call instruction.
+constexpr std::size_t TOK_BUILTSUB0_ENTRIES = 32;
+constexpr std::size_t TOK_BUILTSUB1_ENTRIES = 4;
+constexpr std::size_t TOK_BUILTFNC0_ENTRIES = 256;
+constexpr std::size_t TOK_BUILTFNC1_ENTRIES = 64;
+// The largest of them sets the room every name table gets.
+constexpr std::size_t TOK_BUILTIN_TABLE_ROOM = TOK_BUILTFNC0_ENTRIES;
+
+constexpr TokBuiltinCall kaBuiltinCalls[] = {
+    {TOK_PCODE_BUILTSUB0, false, 0x000, TOK_BUILTSUB0_ENTRIES},
+    {TOK_PCODE_BUILTSUB1, false, 0x100, TOK_BUILTSUB1_ENTRIES},
+    {TOK_PCODE_BUILTFNC0, true, 0x000, TOK_BUILTFNC0_ENTRIES},
+    {TOK_PCODE_BUILTFNC1, true, 0x100, TOK_BUILTFNC1_ENTRIES},
+};
+
+using TokBuiltinNameTable = std::array<const char*, TOK_BUILTIN_TABLE_ROOM>;
+using TokBuiltinNameTables = std::array<TokBuiltinNameTable, std::size(kaBuiltinCalls)>;
+
+// The built-in routine names by call instruction (indexed like
+// kaBuiltinCalls) and number, derived from the keyword table; entries no
+// routine uses hold "UNKNOWN".
+TokBuiltinNameTables TokBuildBuiltinNames() {
+    TokBuiltinNameTables aTables;
+    for (TokBuiltinNameTable& aNames : aTables) {
+        aNames.fill(TOK_UNKNOWN_NAME);
+    }
+    for (const TokRsrvdKey* pRow = gaTokRsrvdKeys; pRow->mnQuickCode != 0; ++pRow) {
+        const bool fFunction = TokIsBuiltinFunction(pRow);
+        if (!fFunction && !TokIsBuiltinSubroutine(pRow)) {
+            continue;
+        }
+        const std::uint16_t nNumber = pRow->mpPrimKeyInfo->mnCodeNumber;
+        bool fPlaced = false;
+        for (std::size_t i = 0; i < std::size(kaBuiltinCalls); ++i) {
+            const TokBuiltinCall& sCall = kaBuiltinCalls[i];
+            if (sCall.mfFunction != fFunction || nNumber < sCall.mnFirstNumber) {
+                continue;
+            }
+            const std::size_t nIndex = nNumber - sCall.mnFirstNumber;
+            if (nIndex < sCall.mnTableSize) {
+                aTables[i][nIndex] = pRow->mpName;
+                fPlaced = true;
+            }
+        }
+        SYS_ASSERT(fPlaced);
+    }
+    return aTables;
+}
+
+}  // namespace
+
+const TokRsrvdKey* TokFindRsrvdKey(const TknLineExtract* pLineExtract) {
+    return TokFindByQuickCode(gaTokRsrvdKeys, pLineExtract);
+}
+
+std::uint16_t TokGetKeywordEnum(const TknLineExtract* pLineExtract) {
+    const TokRsrvdKey* pRsrvdKey = TokFindRsrvdKey(pLineExtract);
+    return pRsrvdKey != nullptr ? pRsrvdKey->mnKeywordEnum : 0;
+}
+
+// True for a row with primary-key information; a missing row has none.
+bool TokIsPrimaryKey(const TokRsrvdKey* pRsrvdKey) {
+    return pRsrvdKey != nullptr && pRsrvdKey->mpPrimKeyInfo != nullptr;
+}
+
+const TokSymbolicDef* TokFindEvent(const TknLineExtract* pLineExtract, const TokSymbolicDef* pTable) {
+    return TokFindByQuickCode(pTable, pLineExtract);
+}
+
+int TokFindOperator(const RbfRingBuf* pToken, bool fOperandExpected) {
+    SYS_ASSERT(pToken);
+    using TokOpRanges = std::span<const TokOpRange>;
+    const TokOpRanges aRanges = fOperandExpected ? TokOpRanges(kaOperandRanges) : TokOpRanges(kaOperatorRanges);
+    for (const TokOpRange& sRange : aRanges) {
+        const int id = TokFindOperatorInRange(pToken, sRange.mnLoBound, sRange.mnHiBound);
+        if (id != -1) {
+            SYS_ASSERT(id>=0);
+            SYS_ASSERT(id<=24);
+            return id;
+        }
+    }
+    return -1;
+}
+
+ResultCode TokGetBuiltinFuncInfo(TokContext* pCtx, const TokPrimKeyInfo** ppPrimKeyInfo) {
+    SYS_ASSERT(pCtx);
+    SYS_ASSERT(ppPrimKeyInfo);
+    *ppPrimKeyInfo = nullptr;
+    const TokRsrvdKey* pRsrvdKey = TokFindRsrvdKey(&pCtx->msLineExtract);
+    if (pRsrvdKey == nullptr) {
+        return TOK_UNKNOWN_KEYWORD;
+    }
+    if (!TokIsPrimaryKey(pRsrvdKey)) {
+        return TOK_UNEXPECTED_TOKEN_IN_EXPR;
+    }
+    if (TokIsBuiltinSubroutine(pRsrvdKey)) {
+        return TOK_IS_SUBROUTINE;
+    }
+    if (!TokIsBuiltinFunction(pRsrvdKey)) {
+        return GENERIC_FAIL;
+    }
+    *ppPrimKeyInfo = pRsrvdKey->mpPrimKeyInfo;
+    return SUCCESS;
+}
+
+ResultCode TokPeekTypeKeyword(TokContext* pCtx, std::uint16_t* pnType, std::uint16_t nDefault) {
+    SYS_ASSERT(pCtx);
+    SYS_ASSERT(pnType);
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    const ResultCode nResult = TknPubPeekNextToken(pLineExtract);
+    if (RcIsFailure(nResult)) {
+        *pnType = KVLTYPE_EMPTY;
+        return nResult;
+    }
+    const std::uint16_t nKeywordEnum = TokGetKeywordEnum(pLineExtract);
+    for (const TokTypeKeyword& sTypeKeyword : kaTypeKeywords) {
+        if (nKeywordEnum == sTypeKeyword.mnKeywordEnum) {
+            *pnType = sTypeKeyword.mnType;
+            return TknPubAcceptToken(pLineExtract);
+        }
+    }
+    *pnType = nDefault;
+    return SUCCESS;
+}
+
+// True for a built-in function's row, recognised by its parse function.
+bool TokIsBuiltinFunction(const TokRsrvdKey* pRsrvdKey) {
+    return TokIsPrimaryKey(pRsrvdKey) && pRsrvdKey->mpPrimKeyInfo->mParseFunc == &TokPrsParseBUILTinFUNC;
+}
+
+// True for a built-in subroutine's row, recognised by its parse function.
+bool TokIsBuiltinSubroutine(const TokRsrvdKey* pRsrvdKey) {
+    return TokIsPrimaryKey(pRsrvdKey) && pRsrvdKey->mpPrimKeyInfo->mParseFunc == &TokPrsParseBUILTinSUB;
+}
+
+ResultCode TokTypeFromLetter(char letter, std::uint16_t* pnType) {
+    SYS_ASSERT(pnType);
+    const bool fReference = letter >= 'a' && letter <= 'z';
+    const char upper = fReference ? static_cast<char>(letter - 'a' + 'A') : letter;
+    for (const TokSignatureLetter& sLetter : kaSignatureLetters) {
+        if (sLetter.mcLetter == upper) {
+            *pnType = fReference ? (sLetter.mnType | KVLTYPE_REFTYPE_MASK) : sLetter.mnType;
+            return SUCCESS;
+        }
+    }
+    SYS_FAIL("Unknown Type Letter");
+    return TOK_UNKNOWN_VARTYPE_INBUILTIN;
+}
+
+ResultCode TokLetterFromType(std::uint16_t nType, char* pLetter) {
+    SYS_ASSERT(pLetter);
+    const bool fReference = (nType & KVLTYPE_REFTYPE_MASK) != 0;
+    const std::uint16_t nBaseType = KvlBaseType(nType);
+    for (const TokSignatureLetter& sLetter : kaSignatureLetters) {
+        if (sLetter.mnType == nBaseType) {
+            *pLetter = fReference ? static_cast<char>(sLetter.mcLetter - 'A' + 'a') : sLetter.mcLetter;
+            return SUCCESS;
+        }
+    }
+    SYS_FAIL("Unknown Type");
+    return TOK_UNKNOWN_VARTYPE_INBUILTIN;
+}
+
+const char* TokBuiltinName(std::uint8_t nPCode, std::uint16_t nNumber) {
+    static const TokBuiltinNameTables kaNames = TokBuildBuiltinNames();
+    for (std::size_t i = 0; i < std::size(kaBuiltinCalls); ++i) {
+        if (kaBuiltinCalls[i].mnPCode == nPCode) {
+            return nNumber < kaBuiltinCalls[i].mnTableSize ? kaNames[i][nNumber] : TOK_UNKNOWN_NAME;
+        }
+    }
+    return TOK_UNKNOWN_NAME;
+}
