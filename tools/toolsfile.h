@@ -1,0 +1,14 @@
+// Owner of a C stream: the listing, the load list and the executable copy
+// read and write their files directly, and close them on every path out.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+struct ToolsFileCloser {
+    // Closes a stream that is still open.
+    void operator()(std::FILE* pFile) const noexcept { std::fclose(pFile); }
+};
+
+// An open stream or null; closed when the owner goes out of scope or is reset.
+using ToolsFile = std::unique_ptr<std::FILE, ToolsFileCloser>;
