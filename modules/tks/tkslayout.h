@@ -68,5 +68,18 @@ constexpr std::uint16_t TKS_CLOSE_ENDIMM = 0x10F5;
 // SCRIPTNAME instruction that precedes the file-name string constant.
 constexpr std::uint16_t TKS_SCRIPTNAME_WORD = 0x10FC;
 
+// STRCONST record (string constant): [word][byte count][data words], or in
+// the long form [0x00FB][data words + 2][byte count][data words]. Bytes are
+// stored two per word, the first of each pair in the low byte, and a zero
+// byte pads an odd count.
+constexpr std::uint16_t TKS_STRCONST_PCODE = 0xFB;
+// Longest string of the short form: 13 data words + 2 is the largest length
+// that the 4-bit length field holds.
+constexpr std::uint16_t TKS_STRCONST_SHORT_MAX_BYTES = 26;
+// Words in front of the data: the instruction word and the byte count, plus
+// the count word of the long form.
+constexpr std::uint16_t TKS_STRCONST_SHORT_PREFIX = 2;
+constexpr std::uint16_t TKS_STRCONST_LONG_PREFIX = 3;
+
 // Code positions are 16-bit word indexes.
 constexpr std::uint32_t TKS_MAX_POSITIONS = 0x10000;

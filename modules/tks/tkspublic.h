@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "mscpublic.h"
 #include "rbfpublic.h"
 #include "systypes.h"
 
@@ -42,6 +44,12 @@ struct TksWriter {
     std::uint16_t manBlockSize[TKS_BLOCK_COUNT];
 };
 
+// Form of a STRCONST record.
+enum class TksStrForm : std::uint8_t {
+    Fit,   // short form up to TKS_STRCONST_SHORT_MAX_BYTES, long form beyond
+    Long,  // always the long form (string literals inside expressions)
+};
+
 // What a DIM chain search found.
 struct TksVarInfo {
     std::uint16_t mnOffset;
@@ -52,27 +60,40 @@ struct TksVarInfo {
 // ---- word-level access ----
 // Current position in words (asserted below 0x10000).
 std::uint16_t TksPubGetPos(FsaFile* pFile);
+// Moves to a word position; false when the file refuses it.
 bool TksPubSeek(FsaFile* pFile, std::uint16_t nPos);
-// Reads the word at a position and returns to the current one.
+// Reads the word at a position and returns to the current one;
+// TKS_FILE_READ_ERROR beyond the end, TKS_FILE_SEEK_ERROR for a failed seek.
 ResultCode TksPubReadWordAt(FsaFile* pFile, std::uint16_t nPos, std::uint16_t* pnWord);
 // Writes words at a position (a patch) and returns to the current one;
-// TOK_PCODE_WRITE_ERROR when not all were written.
+// TOK_PCODE_WRITE_ERROR when not all were written, TKS_FILE_SEEK_ERROR for
+// a failed seek.
 ResultCode TksPubWriteWordsAt(FsaFile* pFile, std::uint16_t nPos, const std::uint16_t* pWords,
                               std::uint16_t nCount);
 // Writes words at the current position; returns the number written.
 std::uint16_t TksPubWriteWords(FsaFile* pFile, const std::uint16_t* pWords, std::uint16_t nCount);
 // Reads one instruction at the current position into pBuf (room for nBufLen
-// words, callers use 15) and leaves the position just behind it.
+// words, callers use 15) and leaves the position just behind it; *pnRead
+// gets the words stored. A long-form instruction yields at most its first 15
+// words. TKS_FILE_READ_ERROR when the file ends inside the words to be read,
+// TKS_FILE_SEEK_ERROR when the position behind it cannot be reached.
 ResultCode TksPubReadInstruction(FsaFile* pFile, std::uint16_t* pBuf, std::uint16_t nBufLen,
                                  std::uint16_t* pnRead);
 // Walks a DIM chain from nHead for a search hash; TKS_VARIABLE_UNKNOWN when
-// absent. The current position is restored.
+// absent, TKS_PCODEFILE_INVALID for a link to a record that is not a DIM
+// record or does not lie behind the one linking to it. The current position
+// is restored.
 ResultCode TksPubFindVar(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksVarInfo* pInfo);
 // Decodes a string literal's bytes (both segments, escape state carried
 // across) straight into the file; *pnBytes gets the count written.
 // MSC_INVALID_STRING for a bad escape, TKS_FILEWRITE_TRUNCATED when a byte
-// could not be written.
+// could not be written. The caller pads an odd count and counts the words.
 ResultCode TksPubWriteStrBytes(FsaFile* pFile, const RbfRingBuf* pString, std::uint16_t* pnBytes);
+// Decodes a string literal (both segments, state carried across the seam)
+// into any byte sink; *pnBytes gets the count output. Same results as
+// TksPubWriteStrBytes, with TKS_FILEWRITE_TRUNCATED for a refused byte.
+ResultCode TksPubDeEscapeRing(const RbfRingBuf* pString, MscByteSink pSink, void* pSinkCtx,
+                              std::uint16_t* pnBytes);
 
 // ---- writer ----
 // Resets the state, sets the capacity (the smaller of nMaxWords, half the
@@ -81,6 +102,17 @@ ResultCode TksPubCreate(TksWriter* pWriter, std::uint32_t nMedium, const RbfRing
                         std::uint16_t nMaxWords);
 // Room left in words.
 std::uint16_t TksPubRoom(const TksWriter* pWriter);
+// Writes one whole record (an instruction) at the current position and
+// counts it: TOK_PCODE_WRITE_OVERRUN, with nothing written, when it does not
+// fit into the room left; TOK_PCODE_WRITE_ERROR when fewer words reached the
+// file. Every record of the compiled file is written through here; only
+// patches of words already written go elsewhere (TksPubWriteWordsAt).
+ResultCode TksPubWriteRecord(TksWriter* pWriter, std::span<const std::uint16_t> words);
+// A STRCONST record holding the string's bytes, upper-cased when asked.
+ResultCode TksPubWriteStrConst(TksWriter* pWriter, const RbfRingBuf* pString, bool fUpperCase,
+                               TksStrForm eForm);
+// The HEADER record at word 0 (TOK_HEADER_POS_NOT_AS_EXPECTED anywhere
+// else), its totals written as placeholders until the file is finished.
 ResultCode TksPubWriteHeader(TksWriter* pWriter);
 // SCRIPTNAME and the upper-cased name as a STRCONST (nothing for an empty name).
 ResultCode TksPubWriteFileName(TksWriter* pWriter, const RbfRingBuf* pName);
@@ -88,10 +120,14 @@ ResultCode TksPubWriteFileName(TksWriter* pWriter, const RbfRingBuf* pName);
 // returns its position in *pnArrayLenPos. The caller sets the chain head.
 ResultCode TksPubWriteDim(TksWriter* pWriter, std::uint16_t nOffset, std::uint16_t nType,
                           std::uint16_t nHash, std::uint16_t nArrayLength, std::uint16_t* pnArrayLenPos);
-// A SUB or FUNCTION label record linked into the routine chain.
+// A SUB or FUNCTION label record linked into the routine chain; the first
+// one also becomes the chain's head (mnFirstLabel). A FUNCTION's type word
+// stays a placeholder while nRetType is KVLTYPE_ILLEGAL.
 ResultCode TksPubWriteLabel(TksWriter* pWriter, std::uint16_t nHash, bool fFunction, std::uint16_t nRetType);
 // Closing sequence and header patch; then TOK_CANNOT_END_IN_ROUTINE_BLOCK or
-// TOK_OPEN_CODE_BLOCK when a routine or block is still open.
+// TOK_OPEN_CODE_BLOCK when a routine or block is still open. When a closing
+// word does not fit (TOK_PCODE_WRITE_OVERRUN) or is cut short, that failure
+// is returned and the header totals stay placeholders.
 ResultCode TksPubFinish(TksWriter* pWriter, bool fRoutineOpen, bool fBlockOpen);
 // Closes the file, storing it (fStore) or leaving the disk untouched.
 ResultCode TksPubClose(TksWriter* pWriter, bool fStore);

@@ -1,0 +1,239 @@
+// Word-level access to the compiled file: positions in words, reads and
+// patches at a position, instruction read-back, the DIM chain search and the
+// escape-decoded bytes of string literals.
+//
+// Words are stored low byte first whatever the host's byte order, so every
+// transfer goes through an explicit byte encoding.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <limits>
+
+#include "fsapublic.h"
+#include "kvgresultcodes.h"
+#include "tksassert.h"
+#include "tkslayout.h"
+#include "tkspublic.h"
+
+namespace {
+
+constexpr std::size_t WORD_BYTES = 2;
+// Words moved through one stack buffer per file transfer.
+constexpr std::size_t CHUNK_WORDS = 64;
+// Words after the first that a read of a long-form instruction takes at most:
+// together with the first word they fill the 15-word buffers of the callers.
+constexpr std::size_t LONG_FORM_READ_MAX = 14;
+// The low byte of an escape decoder's state value is the state itself.
+constexpr std::uint16_t DEESC_STATE_MASK = 0x00FF;
+
+// Seeks to a word position; 32 bits because a position computed from a
+// damaged length may lie beyond the 16-bit range.
+bool SeekWord(FsaFile* pFile, std::uint32_t nPos) {
+    return FsaPubSeek(pFile, nPos * static_cast<std::uint32_t>(WORD_BYTES));
+}
+
+// Reads up to nCount words at the current position; returns the whole words
+// read (fewer at the end of the file).
+std::size_t ReadWords(FsaFile* pFile, std::uint16_t* pWords, std::size_t nCount) {
+    std::size_t nDone = 0;
+    while (nDone < nCount) {
+        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes{};
+        const std::size_t nWant = std::min(CHUNK_WORDS, nCount - nDone);
+        const std::size_t nGot = FsaPubRead(pFile, aBytes.data(), nWant * WORD_BYTES, 1) / WORD_BYTES;
+        for (std::size_t i = 0; i < nGot; ++i) {
+            pWords[nDone + i] = static_cast<std::uint16_t>(aBytes[2 * i] | (aBytes[2 * i + 1] << 8));
+        }
+        nDone += nGot;
+        if (nGot < nWant) {
+            break;
+        }
+    }
+    return nDone;
+}
+
+// Runs an access that may seek anywhere and then returns to the byte position
+// current before it. A failed return is TKS_FILE_SEEK_ERROR; otherwise the
+// access's own result.
+template <typename Access>
+ResultCode KeepPosition(FsaFile* pFile, Access access) {
+    std::uint32_t nHere = 0;
+    if (!FsaPubTell(pFile, &nHere)) {
+        return TKS_FILE_SEEK_ERROR;
+    }
+    const ResultCode rc = access();
+    if (!FsaPubSeek(pFile, nHere)) {
+        return TKS_FILE_SEEK_ERROR;
+    }
+    return rc;
+}
+
+// Byte sink of the string writer: one byte straight into the file.
+bool FileSink(void* pSinkCtx, std::uint8_t byte) {
+    return FsaPubWrite(static_cast<FsaFile*>(pSinkCtx), &byte, 1, 1) == 1;
+}
+
+}  // namespace
+
+std::uint16_t TksPubGetPos(FsaFile* pFile) {
+    std::uint32_t nBytePos = 0;
+    const bool fTold = FsaPubTell(pFile, &nBytePos);
+    SYS_ASSERT(fTold);
+    const std::uint32_t nCurFilePos = nBytePos / WORD_BYTES;
+    TKS_ASSERT_TEXT(nCurFilePos < TKS_MAX_POSITIONS, "nCurFilePos<0x10000");
+    return static_cast<std::uint16_t>(nCurFilePos);
+}
+
+bool TksPubSeek(FsaFile* pFile, std::uint16_t nPos) { return SeekWord(pFile, nPos); }
+
+ResultCode TksPubReadWordAt(FsaFile* pFile, std::uint16_t nPos, std::uint16_t* pnWord) {
+    SYS_ASSERT(pnWord != nullptr);
+    return KeepPosition(pFile, [&]() -> ResultCode {
+        if (!SeekWord(pFile, nPos)) {
+            return TKS_FILE_SEEK_ERROR;
+        }
+        return ReadWords(pFile, pnWord, 1) == 1 ? 0 : TKS_FILE_READ_ERROR;
+    });
+}
+
+std::uint16_t TksPubWriteWords(FsaFile* pFile, const std::uint16_t* pWords, std::uint16_t nCount) {
+    SYS_ASSERT(pWords != nullptr || nCount == 0);
+    std::size_t nDone = 0;
+    while (nDone < nCount) {
+        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes{};
+        const std::size_t nWant = std::min(CHUNK_WORDS, nCount - nDone);
+        for (std::size_t i = 0; i < nWant; ++i) {
+            aBytes[2 * i] = static_cast<std::uint8_t>(pWords[nDone + i] & 0xFF);
+            aBytes[2 * i + 1] = static_cast<std::uint8_t>(pWords[nDone + i] >> 8);
+        }
+        const std::size_t nPut = FsaPubWrite(pFile, aBytes.data(), nWant * WORD_BYTES, 1) / WORD_BYTES;
+        nDone += nPut;
+        if (nPut < nWant) {
+            break;
+        }
+    }
+    return static_cast<std::uint16_t>(nDone);
+}
+
+ResultCode TksPubWriteWordsAt(FsaFile* pFile, std::uint16_t nPos, const std::uint16_t* pWords,
+                              std::uint16_t nCount) {
+    return KeepPosition(pFile, [&]() -> ResultCode {
+        if (!SeekWord(pFile, nPos)) {
+            return TKS_FILE_SEEK_ERROR;
+        }
+        return TksPubWriteWords(pFile, pWords, nCount) == nCount ? 0 : TOK_PCODE_WRITE_ERROR;
+    });
+}
+
+ResultCode TksPubReadInstruction(FsaFile* pFile, std::uint16_t* pBuf, std::uint16_t nBufLen,
+                                 std::uint16_t* pnRead) {
+    SYS_ASSERT(pBuf != nullptr && pnRead != nullptr && nBufLen > 0);
+    *pnRead = 0;
+    const std::uint32_t nStart = TksPubGetPos(pFile);
+    if (ReadWords(pFile, pBuf, 1) != 1) {
+        return TKS_FILE_READ_ERROR;
+    }
+    std::size_t nTaken = 1;      // words stored in pBuf
+    std::uint32_t nWhole = 0;    // words of the whole instruction
+    const std::uint16_t nLen = TksLenOf(pBuf[0]);
+    if (nLen != 0) {
+        nWhole = nLen;
+        const std::size_t nMore = std::min<std::size_t>(nLen, nBufLen) - 1;
+        if (ReadWords(pFile, pBuf + 1, nMore) != nMore) {
+            return TKS_FILE_READ_ERROR;
+        }
+        nTaken += nMore;
+    } else {
+        // Long form: the count covers every word after the first, itself included.
+        std::uint16_t nCount = 0;
+        if (ReadWords(pFile, &nCount, 1) != 1) {
+            return TKS_FILE_READ_ERROR;
+        }
+        nWhole = 1u + nCount;
+        const std::size_t nAfter = std::min({std::size_t{nCount}, LONG_FORM_READ_MAX, std::size_t{nBufLen} - 1u});
+        if (nAfter > 0) {
+            pBuf[1] = nCount;
+            if (ReadWords(pFile, pBuf + 2, nAfter - 1) != nAfter - 1) {
+                return TKS_FILE_READ_ERROR;
+            }
+        }
+        nTaken += nAfter;
+    }
+    // Behind the whole instruction, whatever was read; a position the 16-bit
+    // word index cannot hold only comes from a damaged length.
+    const std::uint32_t nNext = nStart + nWhole;
+    if (nNext >= TKS_MAX_POSITIONS || !SeekWord(pFile, nNext)) {
+        return TKS_FILE_SEEK_ERROR;
+    }
+    *pnRead = static_cast<std::uint16_t>(nTaken);
+    return 0;
+}
+
+ResultCode TksPubFindVar(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksVarInfo* pInfo) {
+    SYS_ASSERT(pInfo != nullptr);
+    return KeepPosition(pFile, [&]() -> ResultCode {
+        std::uint16_t nPos = nHead;
+        while (nPos != TKS_PLACEHOLDER) {
+            std::array<std::uint16_t, TKS_DIM_WORDS> aRec{};
+            if (!SeekWord(pFile, nPos)) {
+                return TKS_FILE_SEEK_ERROR;
+            }
+            if (ReadWords(pFile, aRec.data(), aRec.size()) != aRec.size()) {
+                return TKS_FILE_READ_ERROR;
+            }
+            if (TksPCodeOf(aRec[0]) != TksPCodeOf(TKS_DIM_FIRST_WORD)) {
+                return TKS_PCODEFILE_INVALID;
+            }
+            if (aRec[TKS_DIM_POS_HASH] == nHash) {
+                pInfo->mnOffset = aRec[TKS_DIM_POS_OFFSET];
+                pInfo->mnType = aRec[TKS_DIM_POS_TYPE];
+                pInfo->mnArrayLength = aRec[TKS_DIM_POS_ARRAY_LEN];
+                return 0;
+            }
+            // Records are linked to later records only; a link backwards
+            // would loop forever.
+            const std::uint16_t nNext = aRec[TKS_DIM_POS_LINK];
+            if (nNext != TKS_PLACEHOLDER && nNext <= nPos) {
+                return TKS_PCODEFILE_INVALID;
+            }
+            nPos = nNext;
+        }
+        return TKS_VARIABLE_UNKNOWN;
+    });
+}
+
+ResultCode TksPubDeEscapeRing(const RbfRingBuf* pString, MscByteSink pSink, void* pSinkCtx,
+                              std::uint16_t* pnBytes) {
+    SYS_ASSERT(pString != nullptr && pSink != nullptr && pnBytes != nullptr);
+    SYS_ASSERT(std::size_t{pString->mBuffer[0].mnLen} + pString->mBuffer[1].mnLen <=
+               std::numeric_limits<std::uint16_t>::max());
+    std::uint16_t nState = MSC_DEESC_NORMAL;
+    std::size_t nTotal = 0;
+    for (const RbfSegment& seg : pString->mBuffer) {
+        if (seg.mnLen == 0) {
+            continue;  // an empty segment may keep a stale pointer
+        }
+        std::size_t nLen = seg.mnLen;
+        nState = MscPubDeEscape(pSink, pSinkCtx, nState, seg.u.mpuData, &nLen);
+        nTotal += nLen;
+        const std::uint16_t nStopState = nState & DEESC_STATE_MASK;
+        if (nStopState == MSC_DEESC_INVALID || nStopState == MSC_DEESC_REFUSED) {
+            break;
+        }
+    }
+    *pnBytes = static_cast<std::uint16_t>(nTotal);
+    switch (nState & DEESC_STATE_MASK) {
+        case MSC_DEESC_INVALID:
+        case MSC_DEESC_HEX1:  // a hex escape cut short by the end of the literal
+            return MSC_INVALID_STRING;
+        case MSC_DEESC_REFUSED:
+            return TKS_FILEWRITE_TRUNCATED;
+        default:
+            return 0;  // a trailing lone backslash or double quote produces nothing
+    }
+}
+
+ResultCode TksPubWriteStrBytes(FsaFile* pFile, const RbfRingBuf* pString, std::uint16_t* pnBytes) {
+    SYS_ASSERT(pFile != nullptr);
+    return TksPubDeEscapeRing(pString, FileSink, pFile, pnBytes);
+}
