@@ -1,15 +1,459 @@
+// The compile driver: reads the script line by line (following include files
+// through a stack of suspended files), passes every line through the
+// preprocessor and every expanded line to the compiler context, stops at the
+// first failing line with the error report, and removes the output after a
+// failure unless told to keep it.
+//
+// It is the only code that knows about source files, line numbers and the
+// console report; everything below it works on one line at a time.
+
 #include "drvcompile.h"
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "drvcopy.h"
+#include "fsapublic.h"
+#include "fsatarget.h"
+#include "kvgresultcodes.h"
+#include "kvgresultname.h"
+#include "pprpublic.h"
+#include "rbfpublic.h"
 #include "sysconsole.h"
+#include "tokpublic.h"
+#include "tokvocabulary.h"
 
-// Placeholder until the compile driver lands: refuses honestly.
-int Tarnlex(const std::string&, const std::string&, const DrvCompileOptions&) {
-    SysPubPrintf("[ERROR] Compiling is not available in this build\n");
-    return 1;
+namespace {
+
+// Size of the line buffer allocated per compile.
+constexpr std::size_t DRV_LINE_BUFFER_SIZE = 1032;
+// Most characters read as one line; a longer source line is read as several.
+constexpr std::size_t DRV_MAX_LINE_CHARS = 511;
+// File names in the error report are cut to this many characters.
+constexpr std::size_t DRV_MAX_FILE_NAME = 64;
+// Include files may nest this deep.
+constexpr int DRV_INCLUDE_DEPTH = 16;
+// The source echo of the error report comes in chunks of this width; the
+// report's separator lines are as wide.
+constexpr std::size_t DRV_REPORT_WIDTH = 70;
+// Trailing bytes up to this value (compared as signed bytes, so 0x80..0xFF
+// too) are blanks and control characters that the line reader drops.
+constexpr int DRV_MAX_BLANK = 32;
+// Output name when neither /O nor a script name gives one.
+constexpr const char* DRV_DEFAULT_OUTPUT = "_$$$_.kvc";
+constexpr const char* DRV_OUTPUT_EXT = ".kvc";
+
+// Driver statuses.
+constexpr int DRV_OK = 0;
+constexpr int DRV_LINE_FAILED = 1;
+constexpr int DRV_NO_LINE_BUFFER = 4;
+constexpr int DRV_NO_OUTPUT_NAME = 5;
+constexpr int DRV_NO_SCRIPT_NAME = 10;
+constexpr int DRV_SCRIPT_NOT_OPENED = 11;
+constexpr int DRV_OPEN_FAILED = 12;
+constexpr int DRV_FINISH_FAILED = 13;
+constexpr int DRV_UNEXPECTED_END = 20;
+
+constexpr const char* DRV_STARS = "**********************************\n";
+constexpr const char* DRV_REPORT_PREFIX_FIRST = "Source : ";
+constexpr const char* DRV_REPORT_PREFIX_NEXT = "       : ";
+
+// Owners of the open source files and of the preprocessor.
+struct FileCloser {
+    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+};
+using DrvFile = std::unique_ptr<std::FILE, FileCloser>;
+
+struct PprCloser {
+    void operator()(PprManager* pManager) const { PprPubClose(&pManager); }
+};
+using DrvPreprocessor = std::unique_ptr<PprManager, PprCloser>;
+
+// A file suspended by an include request.
+struct DrvIncludeLevel {
+    DrvFile mpFile;
+    std::string mName;
+    std::uint32_t mnLineNumber = 0;
+};
+
+// The script and include files being read: the current file with its
+// report name and line number, and the files suspended under it. One per
+// process; it is emptied at start-up and after every compile.
+struct DrvSourceReader {
+    DrvFile mpInput;
+    std::string mCurrentName;
+    std::uint32_t mnLineNumber = 0;
+    std::array<DrvIncludeLevel, DRV_INCLUDE_DEPTH> maStack;
+    int mnTop = -1;
+    // The compile's output file: an include request for it is refused, and
+    // when it existed before the compile mfOutputProtected then keeps it from
+    // being written or deleted.
+    std::string mOutputName;
+    bool mfOutputExisted = false;
+    bool mfOutputProtected = false;
+    bool mfReadFailed = false;
+};
+
+// The process's one reader.
+DrvSourceReader& Reader() {
+    static DrvSourceReader sReader;
+    return sReader;
 }
 
-std::string DrvBuildOutputName(const std::string& optionOName, const std::string& scriptName, bool) {
-    return optionOName.empty() ? scriptName : optionOName;
+// Closes every file of the reader and forgets the compile.
+void ResetReader(DrvSourceReader* pReader) {
+    for (DrvIncludeLevel& level : pReader->maStack) level = DrvIncludeLevel{};
+    pReader->mnTop = -1;
+    pReader->mpInput.reset();
+    pReader->mCurrentName.clear();
+    pReader->mnLineNumber = 0;
+    pReader->mOutputName.clear();
+    pReader->mfOutputExisted = false;
+    pReader->mfOutputProtected = false;
+    pReader->mfReadFailed = false;
 }
 
-void DrvClearIncludeStack() {}
+// A file name as the report shows it.
+std::string CutFileName(std::string_view name) { return std::string(name.substr(0, DRV_MAX_FILE_NAME)); }
+
+// True when both names are one existing file.
+bool IsSameFile(const std::string& a, const std::string& b) { return FsaTgtSameFile(a.c_str(), b.c_str()); }
+
+// Include push, called by the preprocessor: makes the named file the one
+// being read. PPR_ABSORBED_COMMAND when it did, PPR_INCLUDE_FILE_MISSING when
+// the stack is full, nothing is being read, or the file cannot be read.
+ResultCode DrvIncludePush(void* pCookie, const char* pFileName) {
+    DrvSourceReader* pReader = static_cast<DrvSourceReader*>(pCookie);
+    if (pReader->mnTop >= DRV_INCLUDE_DEPTH - 1 || !pReader->mpInput) return PPR_INCLUDE_FILE_MISSING;
+    const std::string path = FsaTgtResolveSourceName(pFileName);
+    if (path.empty()) return PPR_INCLUDE_FILE_MISSING;
+    if (IsSameFile(path, pReader->mOutputName)) {
+        SysPubPrintf("[ERROR] Include file <%s> is the output file and cannot be overwritten\n", pFileName);
+        pReader->mfOutputProtected = pReader->mfOutputExisted;
+        return PPR_INCLUDE_FILE_MISSING;
+    }
+    DrvFile pFile(std::fopen(path.c_str(), "r"));
+    if (!pFile) return PPR_INCLUDE_FILE_MISSING;
+    DrvIncludeLevel& level = pReader->maStack[++pReader->mnTop];
+    level.mpFile = std::move(pReader->mpInput);
+    level.mName = std::move(pReader->mCurrentName);
+    level.mnLineNumber = pReader->mnLineNumber;
+    pReader->mpInput = std::move(pFile);
+    pReader->mCurrentName = CutFileName(pFileName);
+    pReader->mnLineNumber = 0;
+    return PPR_ABSORBED_COMMAND;
+}
+
+// Include pop: closes the current file and resumes the one under it; false
+// when nothing was suspended.
+bool DrvIncludePop(DrvSourceReader* pReader) {
+    if (pReader->mnTop < 0) return false;
+    DrvIncludeLevel& level = pReader->maStack[pReader->mnTop--];
+    pReader->mpInput = std::move(level.mpFile);
+    pReader->mCurrentName = std::move(level.mName);
+    pReader->mnLineNumber = level.mnLineNumber;
+    level = DrvIncludeLevel{};
+    return true;
+}
+
+// Reads at most DRV_MAX_LINE_CHARS characters up to and including the next
+// line feed; returns how many were read (0 at the end of the file).
+std::size_t ReadRawLine(std::FILE* pFile, char* pBuffer) {
+    std::size_t nRead = 0;
+    while (nRead < DRV_MAX_LINE_CHARS) {
+        const int c = std::getc(pFile);
+        if (c == EOF) break;
+        pBuffer[nRead++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    return nRead;
+}
+
+// Reads the next line of the source, resuming suspended files as include
+// files end; drops trailing blanks and control characters. Returns false at
+// the end of all input or when a file fails to read (mfReadFailed). Counts
+// the line in the line number either way.
+bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen) {
+    std::size_t nRead = 0;
+    for (;;) {
+        nRead = ReadRawLine(pReader->mpInput.get(), pBuffer);
+        if (nRead > 0) break;
+        // A file that fails to read (a folder, a device error) is no end of input.
+        if (std::ferror(pReader->mpInput.get()) != 0) {
+            pReader->mfReadFailed = true;
+            break;
+        }
+        if (!DrvIncludePop(pReader)) break;
+    }
+    ++pReader->mnLineNumber;
+    std::size_t nLen = nRead;
+    while (nLen > 0 && static_cast<signed char>(pBuffer[nLen - 1]) <= DRV_MAX_BLANK) --nLen;
+    pBuffer[nLen] = '\0';
+    *pnLen = nLen;
+    return nRead > 0;
+}
+
+// Prints a line feed and the report's separator line.
+void PrintSeparator() { SysPubPrintf("\n%s", std::string(DRV_REPORT_WIDTH, '~').c_str()); }
+
+// Prints the source echo of the report: the line in chunks, with the marker
+// under the chunk that holds nMarker (no marker when nMarker is negative).
+void PrintSourceEcho(std::string_view line, long nMarker) {
+    long nRemaining = nMarker;
+    bool fFirst = true;
+    for (std::size_t nStart = 0; nStart < line.size(); nStart += DRV_REPORT_WIDTH) {
+        const std::string_view chunk = line.substr(nStart, DRV_REPORT_WIDTH);
+        SysPubPrintf("\n%s%.*s", fFirst ? DRV_REPORT_PREFIX_FIRST : DRV_REPORT_PREFIX_NEXT,
+                     static_cast<int>(chunk.size()), chunk.data());
+        fFirst = false;
+        if (nRemaining < 0) continue;
+        if (static_cast<long>(chunk.size()) > nRemaining) {
+            SysPubPrintf("\n%s%s^", DRV_REPORT_PREFIX_NEXT, std::string(nRemaining, '-').c_str());
+            nRemaining = -1;
+        } else {
+            nRemaining -= static_cast<long>(chunk.size());
+        }
+    }
+    SysPubPrintf("\n");
+}
+
+// Prints the advice that follows a name-collision failure.
+void PrintCollisionSolution() {
+    SysPubPrintf(" Solution:");
+    SysPubPrintf("\n Change the name slightly by either");
+    SysPubPrintf("\n  * changing one or more letter in the name");
+    SysPubPrintf("\n  * or the order of those letters");
+    SysPubPrintf("\n  * or adding/removing a few letters");
+    SysPubPrintf("\n");
+    SysPubPrintf("\n Please note, changing the case of a letter like 'a' to 'A' or vice");
+    SysPubPrintf("\n              versa will not help as Ambrik is not case sensitive");
+    PrintSeparator();
+}
+
+// The error report for a failing line. nMarker is the column of the failing
+// token, or negative when no column is known.
+void PrintErrorReport(ResultCode nResult, std::string_view line, const DrvSourceReader& reader, long nMarker) {
+    const std::string errorName = ResultCodeName(nResult);
+    SysPubPrintf("%.*s\n", static_cast<int>(line.size()), line.data());
+    PrintSeparator();
+    SysPubPrintf("\nCompile Error: (0x%04X) %s", nResult, errorName.c_str());
+    PrintSeparator();
+    SysPubPrintf("\n");
+    SysPubPrintf("\nFile   : %s", reader.mCurrentName.c_str());
+    SysPubPrintf("\nLine   : %d", static_cast<int>(reader.mnLineNumber));
+    PrintSourceEcho(line, nMarker);
+    PrintSeparator();
+    SysPubPrintf("\n\n");
+    if (nResult == TOK_NAME_DUPLICATEorCOLLISION) PrintCollisionSolution();
+}
+
+// The bytes of both segments of a ring.
+std::string RingText(const RbfRingBuf& ring) {
+    std::string text;
+    for (const RbfSegment& seg : ring.mBuffer) {
+        if (seg.mnLen > 0) text.append(reinterpret_cast<const char*>(seg.u.mpuData), seg.mnLen);
+    }
+    return text;
+}
+
+// One compile: the open context, the preprocessor and the reader.
+struct DrvCompile {
+    const DrvCompileOptions& mOptions;
+    PprManager* mpPreprocessor;
+    DrvSourceReader* mpReader;
+    TokContext* mpCtx = nullptr;
+    char* mpLine = nullptr;
+    std::int32_t mnTotalLines = 0;
+};
+
+// Handles one non-empty raw line; returns the driver status (0 or 1).
+int CompileLine(DrvCompile* pCompile, std::string_view rawLine) {
+    const DrvCompileOptions& options = pCompile->mOptions;
+    RbfRingBuf sRaw{};
+    RbfPubInitFromBuffer(&sRaw, rawLine.data(), static_cast<std::uint16_t>(rawLine.size()));
+    RbfRingBuf sExpanded{};
+    ResultCode rc = PprPubProcessLine(pCompile->mpPreprocessor, &sRaw, &sExpanded);
+    std::string expanded;
+    if (rc == PPR_ABSORBED_COMMAND) {
+        if (options.mfVerbose) SysPubPrintf("%.*s\n", static_cast<int>(rawLine.size()), rawLine.data());
+        rc = SUCCESS;
+    } else if (rc == PPR_INCLUDE_FILE_MISSING) {
+        SysPubPrintf("[ERROR] Missing Include File\n%.*s", static_cast<int>(rawLine.size()), rawLine.data());
+    } else if (rc <= 255) {
+        expanded = RingText(sExpanded);
+    }
+    if (rc > 255) {
+        // The compiler has not seen the line, so no column is marked.
+        PrintErrorReport(rc, rawLine, *pCompile->mpReader, -1);
+        return DRV_LINE_FAILED;
+    }
+    if (expanded.empty()) return DRV_OK;
+    RbfRingBuf sLine{};
+    RbfPubInitFromBuffer(&sLine, expanded.data(), static_cast<std::uint16_t>(expanded.size()));
+    rc = TokPubProcessLine(pCompile->mpCtx, &sLine);
+    if (rc > 255) {
+        PrintErrorReport(rc, expanded, *pCompile->mpReader, TokPubMarkerColumn(pCompile->mpCtx));
+        return DRV_LINE_FAILED;
+    }
+    if (options.mfVerbose) SysPubPrintf("%.*s\n", static_cast<int>(expanded.size()), expanded.data());
+    return DRV_OK;
+}
+
+// Reads the next source line into the line buffer and counts it.
+bool NextLine(DrvCompile* pCompile, std::size_t* pnLen) {
+    const bool fRead = ReadSourceLine(pCompile->mpReader, pCompile->mpLine, pnLen);
+    if (fRead) ++pCompile->mnTotalLines;
+    return fRead;
+}
+
+// The line loop; returns the driver status after the last line.
+int CompileLines(DrvCompile* pCompile) {
+    std::size_t nLen = 0;
+    for (bool fRead = NextLine(pCompile, &nLen); fRead; fRead = NextLine(pCompile, &nLen)) {
+        if (nLen == 0) continue;
+        if (const int status = CompileLine(pCompile, std::string_view(pCompile->mpLine, nLen)); status != DRV_OK) return status;
+    }
+    if (pCompile->mpReader->mfReadFailed) {
+        SysPubPrintf("[ERROR] Failed to read input file <%s>\n\n", pCompile->mpReader->mCurrentName.c_str());
+        return DRV_SCRIPT_NOT_OPENED;
+    }
+    if (const ResultCode rc = TokPubCheckEndOfInput(pCompile->mpCtx); rc > 255) {
+        SysPubPrintf("[ERROR] Unexpected end of file encountered: %s \n\n", ResultCodeName(rc));
+        return DRV_UNEXPECTED_END;
+    }
+    return DRV_OK;
+}
+
+// Opens the compiler context on the output file; returns the driver status.
+int OpenOutput(DrvCompile* pCompile, const std::string& scriptName) {
+    DrvSourceReader* pReader = pCompile->mpReader;
+    if (IsSameFile(pReader->mOutputName, scriptName)) {
+        SysPubPrintf("[ERROR] Output file <%s> is the script source file and cannot be overwritten\n\n",
+                     pReader->mOutputName.c_str());
+        pReader->mfOutputProtected = true;
+        return DRV_OPEN_FAILED;
+    }
+    std::error_code ec;
+    pReader->mfOutputExisted = std::filesystem::exists(pReader->mOutputName, ec);
+    RbfRingBuf sOutName{};
+    RbfPubInitFromBuffer(&sOutName, pReader->mOutputName.data(),
+                         static_cast<std::uint16_t>(pReader->mOutputName.size()));
+    const ResultCode rc =
+        TokPubOpen(FSA_MEDIUM_FIRST, &sOutName, TOK_MAX_PCODE_WORDS, gaTokReservedCmdWords, &pCompile->mpCtx);
+    if (rc != SUCCESS) {
+        SysPubPrintf("[ERROR] TokPubOpen() Failed with %s\n\n", ResultCodeName(rc));
+        return DRV_OPEN_FAILED;
+    }
+    return DRV_OK;
+}
+
+// Closes the context: the compiled file is finished and stored when the
+// compile succeeded or a failed compile's file is to be kept (/N), and left
+// alone otherwise. Returns the status, which a failure to finish turns
+// into DRV_FINISH_FAILED when the compile had succeeded.
+int CloseOutput(DrvCompile* pCompile, int status) {
+    if (pCompile->mpCtx == nullptr) return status;
+    const bool fStore =
+        !pCompile->mpReader->mfOutputProtected && (status == DRV_OK || !pCompile->mOptions.mfDeleteOnError);
+    const ResultCode rc = TokPubClose(&pCompile->mpCtx, fStore ? TOK_CLOSE_FINISH : TOK_CLOSE_DISCARD);
+    if (status == DRV_OK && rc > 255) {
+        SysPubPrintf("[ERROR] Failed to finish output file <%s> with %s\n\n", pCompile->mpReader->mOutputName.c_str(),
+                     ResultCodeName(rc));
+        return DRV_FINISH_FAILED;
+    }
+    return status;
+}
+
+// Removes what a failed compile left under the output name, unless that
+// file is a source file of the compile. Only a plain file is removed.
+void DeleteOutput(const DrvSourceReader& reader) {
+    if (reader.mfOutputProtected) return;
+    std::error_code ec;
+    const std::filesystem::path path(reader.mOutputName);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
+        std::filesystem::remove(path, ec);
+    }
+}
+
+// Opens the script and the output and runs the line loop; returns the
+// driver status. The output is closed before returning.
+int CompileOpened(DrvCompile* pCompile, const std::string& scriptName) {
+    DrvSourceReader* pReader = pCompile->mpReader;
+    pReader->mpInput.reset(std::fopen(scriptName.c_str(), "rb"));
+    if (!pReader->mpInput) {
+        SysPubPrintf("[ERROR] Failed to open input file <%s> for processing\n\n", scriptName.c_str());
+        pReader->mfOutputProtected = IsSameFile(pReader->mOutputName, scriptName);
+        return DRV_SCRIPT_NOT_OPENED;
+    }
+    if (pCompile->mOptions.mfVerbose) {
+        SysPubPrintf("%s", DRV_STARS);
+        SysPubPrintf("Compiling file <%s> ...\n", scriptName.c_str());
+        SysPubPrintf("%s\n", DRV_STARS);
+    }
+    int status = OpenOutput(pCompile, scriptName);
+    if (status == DRV_OK) status = CompileLines(pCompile);
+    return CloseOutput(pCompile, status);
+}
+
+// Compiles the script into the output file with an open preprocessor;
+// returns the driver status.
+int CompileFile(const std::string& scriptName, const std::string& outputName, const DrvCompileOptions& options,
+                PprManager* pPreprocessor) {
+    DrvSourceReader* pReader = &Reader();
+    ResetReader(pReader);
+    pReader->mCurrentName = CutFileName(scriptName);
+    std::unique_ptr<char[]> pLine(new (std::nothrow) char[DRV_LINE_BUFFER_SIZE]);
+    if (!pLine) return DRV_NO_LINE_BUFFER;
+    try {
+        pReader->mOutputName =
+            outputName.empty() ? FsaTgtSplitPath(scriptName).mBase + DRV_OUTPUT_EXT : outputName;
+    } catch (const std::bad_alloc&) {
+        return DRV_NO_OUTPUT_NAME;
+    }
+    DrvCompile sCompile{options, pPreprocessor, pReader};
+    sCompile.mpLine = pLine.get();
+    const int status = CompileOpened(&sCompile, scriptName);
+    if (status != DRV_OK && options.mfDeleteOnError) DeleteOutput(*pReader);
+    if (status == DRV_OK && options.mfVerbose) {
+        SysPubPrintf("\n%s", DRV_STARS);
+        SysPubPrintf("Compile OK: %d lines\n", sCompile.mnTotalLines);
+        SysPubPrintf("%s", DRV_STARS);
+    }
+    ResetReader(pReader);
+    return status;
+}
+
+}  // namespace
+
+int Tarnlex(const std::string& scriptName, const std::string& outputName, const DrvCompileOptions& options) {
+    if (scriptName.empty()) {
+        SysPubPrintf("\nTarnlex: Script Source File not specified\n");
+        return DRV_NO_SCRIPT_NAME;
+    }
+    DrvPreprocessor pPreprocessor(PprPubOpen(PPR_CMD_COMPILER, DrvIncludePush, &Reader()));
+    // Without a preprocessor no line can be read: like the line buffer, an
+    // allocation that failed before the compile started.
+    if (!pPreprocessor) return DRV_NO_LINE_BUFFER;
+    return CompileFile(scriptName, outputName, options, pPreprocessor.get());
+}
+
+std::string DrvBuildOutputName(const std::string& optionOName, const std::string& scriptName, bool fAddSuffix) {
+    const std::string source = !optionOName.empty() ? optionOName
+                               : !scriptName.empty() ? scriptName
+                                                     : std::string(DRV_DEFAULT_OUTPUT);
+    const FsaTgtPath parts = FsaTgtSplitPath(source);
+    std::string name = parts.mBase;
+    if (fAddSuffix) name += DrvNameSuffix();
+    name += !optionOName.empty() ? parts.mExt : std::string(DRV_OUTPUT_EXT);
+    return name;
+}
+
+void DrvClearIncludeStack() { ResetReader(&Reader()); }

@@ -1,4 +1,208 @@
+// The compiler context and the processing of one expanded source line.
+//
+// A line is either a tokeniser command ("#" followed by SET or CMPIF) or a
+// list of statements separated by ":". Every statement begins with a
+// STATEMENT word that carries its index within the line, and is dispatched
+// by its first word: a keyword goes to the parse function of its vocabulary
+// row, a user SUB name is a call, a variable name starts an assignment.
+
 #include "tokpublic.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+
+#include "kvgresultcodes.h"
+#include "kvlpublic.h"
+#include "sysassert.h"
+#include "tknpublic.h"
+#include "tkslayout.h"
+#include "tkspublic.h"
+#include "tokcmd.h"
+#include "tokcontext.h"
+#include "tokpcodes.h"
+#include "tokpcw.h"
+#include "toksym.h"
+
+namespace {
+
+// The STATEMENT word holds the statement's index in its 4-bit context
+// field; the 16th and later statements of a line all carry the last value.
+constexpr std::uint16_t TOK_LAST_STATEMENT_INDEX = TKS_MAX_CONTEXT_FIELD;
+
+// False for no context; a context that is not intact is a developer failure.
+bool IsValidContext(const TokContext* pCtx) {
+    if (pCtx == nullptr) return false;
+    SYS_ASSERT(pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
+    return true;
+}
+
+// A statement that calls a user SUB. Calls come with the routine parsers.
+ResultCode CompileSubCall(TokContext*, const TokLabelInfo&) { return TOK_TO_BE_CODED; }
+
+// A statement that assigns to a variable. Assignments come with the
+// assignment parser.
+ResultCode CompileAssignment(TokContext*, const TokVarDef&) { return TOK_TO_BE_CODED; }
+
+// Compiles one statement whose first token has just been read: a keyword,
+// else a user routine, else a variable; anything else is unknown.
+ResultCode CompileStatement(TokContext* pCtx) {
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    if (const TokRsrvdKey* pRsrvdKey = TokFindRsrvdKey(pLineExtract)) {
+        if (!TokIsPrimaryKey(pRsrvdKey)) return TOK_NOT_PRIMARY_KEYWORD;
+        return pRsrvdKey->mpPrimKeyInfo->mParseFunc(pCtx, pRsrvdKey);
+    }
+    TokLabelInfo sLabel{};
+    const ResultCode rcLabel = TokSymFindLabel(pCtx, &pLineExtract->msToken, &sLabel);
+    if (rcLabel == SUCCESS) {
+        if (sLabel.meType != ETOK_LABEL_TYPE_SUB) return TOK_TOKEN_IS_NOT_SUBROUTINE;
+        return CompileSubCall(pCtx, sLabel);
+    }
+    if (rcLabel != TOK_LABEL_MISSING) return rcLabel;
+    TokVarDef sVarDef{};
+    const ResultCode rcVar = TokSymFindVar(pCtx, &pLineExtract->msToken, &sVarDef);
+    if (rcVar == SUCCESS) return CompileAssignment(pCtx, sVarDef);
+    if (rcVar != TKS_VARIABLE_UNKNOWN) return rcVar;
+    return TOK_UNKNOWN_KEYWORD;
+}
+
+// Compiles the statements from the next token to the end of the line,
+// numbering them from 0.
+ResultCode CompileStatements(TokContext* pCtx) {
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    std::uint16_t nIndex = 0;
+    for (;;) {
+        if (const ResultCode rc = TknPubGetNextToken(pLineExtract); rc > 255) return rc;
+        if (pLineExtract->mnTokenLen == 0) return SUCCESS;
+        if (const ResultCode rc = TokPcwWriteOne(pCtx, TOK_PCODE_STATEMENT, nIndex); rc > 255) return rc;
+        if (nIndex < TOK_LAST_STATEMENT_INDEX) ++nIndex;
+        if (const ResultCode rc = CompileStatement(pCtx); rc > 255) return rc;
+        if (const ResultCode rc = TknPubGetNextToken(pLineExtract); rc > 255) return rc;
+        if (pLineExtract->mnTokenLen == 0) return SUCCESS;
+        if (!TokIsTokenChar(&pLineExtract->msToken, ':')) return TOK_NOT_END_OF_STATEMENT;
+    }
+}
+
+// Runs the tokeniser command that follows a "#" at the start of a line.
+ResultCode RunTokeniserCommand(TokContext* pCtx) {
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    if (const ResultCode rc = TknPubGetNextToken(pLineExtract); rc > 255) return rc;
+    if (RbfPubIsEqualStringNoCase(&pLineExtract->msToken, "SET")) return TokCmdSet(pCtx);
+    if (!RbfPubIsEqualStringNoCase(&pLineExtract->msToken, "CMPIF")) return TOK_UNKNOWN_TOKENISER_CMD;
+    bool fCompileRest = false;
+    if (const ResultCode rc = TokCmdCmpif(pCtx, &fCompileRest); rc > 255 || !fCompileRest) return rc;
+    return CompileStatements(pCtx);
+}
+
+// Column of a byte of the line's view (either segment); false when the
+// pointer lies outside the line.
+bool ColumnInLine(const RbfRingBuf* pLine, const std::uint8_t* pByte, std::uint16_t* pnColumn) {
+    std::uint16_t nBefore = 0;
+    for (const RbfSegment& seg : pLine->mBuffer) {
+        const std::uint8_t* pStart = seg.u.mpuData;
+        if (seg.mnLen > 0 && !std::less<>{}(pByte, pStart) && std::less<>{}(pByte, pStart + seg.mnLen)) {
+            *pnColumn = static_cast<std::uint16_t>(nBefore + (pByte - pStart));
+            return true;
+        }
+        nBefore = static_cast<std::uint16_t>(nBefore + seg.mnLen);
+    }
+    return false;
+}
+
+}  // namespace
+
+ResultCode TokPubOpen(std::uint32_t nMedium, const RbfRingBuf* pOutName, std::uint16_t nMaxPCodeWords,
+                      const TokSymbolicDef* pReservedWords, TokContext** ppCtx) {
+    if (ppCtx == nullptr) return NULL_POINTER;
+    *ppCtx = nullptr;
+    SYS_ASSERT(nMaxPCodeWords >= TOK_MIN_PCODE_WORDS);
+    SYS_ASSERT(nMaxPCodeWords <= TOK_MAX_PCODE_LIMIT);
+    std::unique_ptr<TokContext> pCtx(new (std::nothrow) TokContext{});
+    std::unique_ptr<TokNestStack> pNest(new (std::nothrow) TokNestStack{});
+    if (!pCtx || !pNest) return MALLOC_FAIL;
+    pCtx->mnMagicNumber = TOK_CONTEXT_MAGIC;
+    pCtx->mpReservedWords = pReservedWords;
+    pNest->mnTop = -1;
+    pCtx->msCurrentRoutine = TokRoutine{0, KVLTYPE_ILLEGAL};
+    TokCmdApplyDefaults(pCtx.get());
+    pCtx->mpNameCache = nullptr;
+
+    TksWriter* pWriter = &pCtx->msWriter;
+    ResultCode rc = TksPubCreate(pWriter, nMedium, pOutName, nMaxPCodeWords);
+    if (rc <= 255) rc = TksPubWriteHeader(pWriter);
+    if (rc <= 255) rc = TksPubWriteFileName(pWriter, pOutName);
+    if (rc > 255) {
+        // Release the file layer's record without storing anything.
+        if (pWriter->mpFile != nullptr) TksPubClose(pWriter, false);
+        return rc;
+    }
+    pCtx->mpNest = pNest.release();
+    *ppCtx = pCtx.release();
+    return SUCCESS;
+}
+
+ResultCode TokPubProcessLine(TokContext* pCtx, const RbfRingBuf* pLine) {
+    if (!IsValidContext(pCtx) || pLine == nullptr) return NULL_POINTER;
+    // An empty line holds no statement (and the scanner needs a byte).
+    if (RbfPubGetDataLen(pLine) == 0) return SUCCESS;
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    TknPubLineExtractInit(pLineExtract, pLine);
+    if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
+    if (pLineExtract->mnTokenLen == 0) return SUCCESS;
+    if (TokIsTokenChar(&pLineExtract->msToken, '#')) {
+        if (const ResultCode rc = TknPubAcceptToken(pLineExtract); rc > 255) return rc;
+        return RunTokeniserCommand(pCtx);
+    }
+    return CompileStatements(pCtx);
+}
+
+ResultCode TokPubCheckEndOfInput(TokContext* pCtx) {
+    if (!IsValidContext(pCtx)) return NULL_POINTER;
+    if (pCtx->msCurrentRoutine.mnStartPos != 0) return TOK_CANNOT_END_IN_ROUTINE_BLOCK;
+    if (pCtx->mpNest->mnTop >= 0) return TOK_OPEN_CODE_BLOCK;
+    return SUCCESS;
+}
+
+ResultCode TokPubClose(TokContext** ppCtx, std::uint16_t nCloseFlag) {
+    if (ppCtx == nullptr || !IsValidContext(*ppCtx)) return NULL_POINTER;
+    std::unique_ptr<TokContext> pCtx(*ppCtx);
+    std::unique_ptr<TokNestStack> pNest(pCtx->mpNest);
+    *ppCtx = nullptr;
+    TksWriter* pWriter = &pCtx->msWriter;
+    ResultCode rc = SUCCESS;
+    if (nCloseFlag == TOK_CLOSE_DISCARD) {
+        TksPubClose(pWriter, false);
+    } else {
+        // The file is stored even when finishing reports an open routine or
+        // block: the caller decides whether a failed compile's file stays.
+        rc = TksPubFinish(pWriter, pCtx->msCurrentRoutine.mnStartPos != 0, pNest->mnTop >= 0);
+        const ResultCode rcStore = TksPubClose(pWriter, true);
+        if (rc <= 255) rc = rcStore;
+    }
+    // The declaration parsers own the name cache; none is kept yet.
+    SYS_ASSERT(pCtx->mpNameCache == nullptr);
+    pCtx->mnMagicNumber = 0;
+    return rc;
+}
+
+std::uint16_t TokPubMarkerColumn(const TokContext* pCtx) {
+    if (!IsValidContext(pCtx) || pCtx->msLineExtract.mpLine == nullptr) return 0;
+    const TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    const RbfRingBuf* pLine = pLineExtract->mpLine;
+    std::uint16_t nColumn = 0;
+    // A token that was taken or only peeked at: where its first byte lies.
+    if (pLineExtract->mnTokenLen > 0 &&
+        ColumnInLine(pLine, pLineExtract->msToken.mBuffer[0].u.mpuData, &nColumn)) {
+        return nColumn;
+    }
+    // No token (end of line, or a scan that failed): where the scan stopped
+    // after the white space it skipped.
+    const std::uint32_t nSpaces = pLineExtract->mnSpaceCount > 0 ? pLineExtract->mnSpaceCount : 0;
+    const std::uint32_t nStop = pLineExtract->mnOffset + nSpaces;
+    const std::uint16_t nLineLen = RbfPubGetDataLen(pLine);
+    return static_cast<std::uint16_t>(nStop < nLineLen ? nStop : nLineLen);
+}
 
 void TokPubModuleCheck() {}
 void TokPubModuleInit() {}

@@ -1,0 +1,54 @@
+// Symbol lookups and small token helpers of the compiler.
+//
+// The compiler keeps no symbol table of its own: variables (DIM records) and
+// routines (SUB and FUNCTION label records) are found by walking the record
+// chains of the compiled file being written, comparing the 16-bit name hash
+// alone. A lookup costs one walk of its chain and always leaves the file
+// position where it found it.
+#pragma once
+
+#include <cstdint>
+
+#include "rbfpublic.h"
+#include "systypes.h"
+#include "tokcontext.h"
+
+struct TknLineExtract;
+
+// Kind of a routine label record.
+enum ETokLabelType : std::uint16_t {
+    ETOK_LABEL_TYPE_SUB = 0,
+    ETOK_LABEL_TYPE_FUNCTION = 1,
+};
+
+// What a routine lookup found.
+struct TokLabelInfo {
+    ETokLabelType meType;
+    std::uint16_t mnCodePos;   // code position of the label record
+    std::uint16_t mnNumParms;  // parameter count as recorded (0xFFFF until known)
+    std::uint16_t meRetType;   // FUNCTION only: its return type code
+};
+
+// Finds a variable by name: inside a routine its local chain first (space
+// local), then the global chain (space global). TKS_VARIABLE_UNKNOWN when
+// neither holds the name; read failures are passed on.
+ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* pVarDef);
+
+// Finds a routine by name in the label chain. TOK_LABEL_MISSING when absent,
+// TOK_FILE_SEEK_ERROR or a read failure when the file cannot be read back.
+// pInfo may be null when only existence matters.
+ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelInfo* pInfo);
+
+// The result type of the function named by the extract's current token: a
+// built-in function's first signature letter, or a user FUNCTION's declared
+// type. TOK_TOKEN_IS_NOT_FUNCTION for a user SUB or any keyword that is not a
+// built-in function; label lookup failures (TOK_LABEL_MISSING) are passed on.
+ResultCode TokGetFunctionType(TokContext* pCtx, const TknLineExtract* pLineExtract, std::uint16_t* pnType);
+
+// True when the token is exactly the one character ch.
+bool TokIsTokenChar(const RbfRingBuf* pToken, char ch);
+
+// Expects the next token of the line to be the one character ch: consumes it
+// and returns 0 when it is; otherwise leaves it and returns nFailCode (token
+// errors are returned as they are).
+ResultCode TokExpectChar(TokContext* pCtx, char ch, ResultCode nFailCode);
