@@ -253,9 +253,11 @@ static std::string PprTakeValue(TknLineExtract* pExtract) {
 }
 
 // Carries out an include directive: the next token, without enclosing double
-// quotes and cut to PPR_MAX_INCLUDE_NAME bytes, is handed to the include
-// request. Returns SUCCESS when the file was opened, a scanning failure, or
-// PPR_INCLUDE_FILE_MISSING (also for a missing name, which no file has).
+// quotes, is handed to the include request. Returns SUCCESS when the file was
+// opened, a scanning failure, or PPR_INCLUDE_FILE_MISSING (also for a missing
+// name, which no file has, and for a name longer than PPR_MAX_INCLUDE_NAME
+// bytes, which is refused rather than cut: the cut name would be another
+// file's).
 static ResultCode PprInclude(const PprManager* pManager, TknLineExtract* pExtract) {
     const ResultCode nResult = TknPubGetNextToken(pExtract);
     if (RcIsFailure(nResult)) {
@@ -266,6 +268,9 @@ static ResultCode PprInclude(const PprManager* pManager, TknLineExtract* pExtrac
     if (pExtract->mnTokenLen > 0) {
         sName = pExtract->msToken;
         RbfPubStripQuotes(&sName);
+    }
+    if (RbfPubGetDataLen(&sName) > PPR_MAX_INCLUDE_NAME) {
+        return PPR_INCLUDE_FILE_MISSING;
     }
     char aName[PPR_INCLUDE_NAME_BYTES];
     RbfPubCopyToLinear(&sName, aName, PPR_INCLUDE_NAME_BYTES);

@@ -25,7 +25,8 @@ constexpr std::uint16_t PPR_CMD_COMPILER = PPR_CMD_DEFINE | PPR_CMD_MACRO | PPR_
 
 // Longest line and longest expansion.
 constexpr std::uint16_t PPR_BUFFER_SIZE = 1024;
-// Longest include file name handed to the include request.
+// Longest include file name handed to the include request (the request
+// takes it in a 64-byte text); a longer name is refused.
 constexpr std::uint16_t PPR_MAX_INCLUDE_NAME = 63;
 // Most expansion passes over one line. Each pass resolves one level of names
 // used in values, so chains of up to 63 levels expand; a definition that

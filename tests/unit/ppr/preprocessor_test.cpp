@@ -227,10 +227,16 @@ TEST_F(PprTest, IncludeRequests) {
         EXPECT_EQ(mRequests[0], c.requested) << c.line;
     }
 
+    // The longest name is asked for; a longer one is refused without asking,
+    // since cutting it would open the file named by its first bytes.
     mRequests.clear();
-    EXPECT_EQ(Process("#include \"" + std::string(100, 'n') + "\""), ABSORBED);
+    EXPECT_EQ(Process("#include \"" + std::string(PPR_MAX_INCLUDE_NAME, 'n') + "\""), ABSORBED);
     ASSERT_EQ(mRequests.size(), 1u);
-    EXPECT_EQ(mRequests[0], std::string(PPR_MAX_INCLUDE_NAME, 'n')) << "cut to the longest name";
+    EXPECT_EQ(mRequests[0], std::string(PPR_MAX_INCLUDE_NAME, 'n'));
+    mRequests.clear();
+    EXPECT_EQ(Process("#include \"" + std::string(PPR_MAX_INCLUDE_NAME + 1, 'n') + "\""),
+              PPR_INCLUDE_FILE_MISSING);
+    EXPECT_TRUE(mRequests.empty());
 
     mRequests.clear();
     EXPECT_EQ(Process("#include \"open"), TKN_UNTERMINATED_STRING);
