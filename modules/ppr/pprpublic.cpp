@@ -325,7 +325,7 @@ static const PprDirective* PprFindDirective(std::uint16_t nCommands, const RbfRi
 
 // One expansion pass over a non-empty line into the buffer: every token is
 // written in turn, a defined name replaced by its value, with one space for
-// any white space before it; a comment ends the line. The output view is
+// each run of white space before a text; a comment ends the line. The output view is
 // terminated by a zero in the buffer. *pfReplaced tells whether any name was
 // replaced (an empty value counts). PPR_EXPANSION_OVERRUN when the output
 // does not fit in PPR_BUFFER_SIZE bytes; scanning failures as they are.
@@ -335,6 +335,10 @@ static ResultCode PprExpandPass(const PprManager* pManager, const RbfRingBuf* pL
     TknPubLineExtractInit(&sExtract, pLine);
     std::array<char, PPR_BUFFER_SIZE> scratch;
     std::size_t nUsed = 0;
+    // One space stands for each run of white space, written only in front of
+    // the next text, so runs around empty values merge and no trailing
+    // blank is left.
+    bool fSpacePending = false;
     *pfReplaced = false;
     for (;;) {
         const ResultCode nResult = TknPubGetNextToken(&sExtract);
@@ -347,18 +351,24 @@ static ResultCode PprExpandPass(const PprManager* pManager, const RbfRingBuf* pL
         if (nUsed == PPR_BUFFER_SIZE) {
             return PPR_EXPANSION_OVERRUN;
         }
-        if (sExtract.mnSpaceCount > 0) {
-            buffer[nUsed++] = ' ';
-        }
+        fSpacePending = fSpacePending || sExtract.mnSpaceCount > 0;
         const std::string_view token = PprTokenView(&sExtract.msToken, scratch);
         const PprDefine* pDefine = PprFindDefine(pManager, token);
         const std::string_view text = pDefine != nullptr ? std::string_view(pDefine->mValue) : token;
-        if (text.size() > PPR_BUFFER_SIZE - nUsed) {
+        *pfReplaced = *pfReplaced || pDefine != nullptr;
+        if (text.empty()) {
+            continue;  // an empty value: its white space joins the next run
+        }
+        const std::size_t nSpace = fSpacePending ? 1 : 0;
+        if (nSpace + text.size() > PPR_BUFFER_SIZE - nUsed) {
             return PPR_EXPANSION_OVERRUN;
+        }
+        if (fSpacePending) {
+            buffer[nUsed++] = ' ';
+            fSpacePending = false;
         }
         std::memcpy(buffer.data() + nUsed, text.data(), text.size());
         nUsed += text.size();
-        *pfReplaced = *pfReplaced || pDefine != nullptr;
     }
     buffer[nUsed] = 0;
     RbfPubInitFromBuffer(pOutput, buffer.data(), static_cast<std::uint16_t>(nUsed));
