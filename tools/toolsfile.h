@@ -12,3 +12,10 @@ struct ToolsFileCloser {
 
 // An open stream or null; closed when the owner goes out of scope or is reset.
 using ToolsFile = std::unique_ptr<std::FILE, ToolsFileCloser>;
+
+#include "systypes.h"
+
+// Opens a compiled file for binary reading into *pFile. An absent name
+// prints "not specifid" and gives TOK_INVALID_FILENAME; a file that cannot be
+// opened prints "failed to open" and gives TOK_FILE_OPEN_ERROR.
+ResultCode ToolsOpenCompiledFile(const char* pFileName, ToolsFile* pFile);

@@ -362,14 +362,9 @@ private:
 }  // namespace
 
 ResultCode ToolsListFile(const char* pFileName) {
-    if (pFileName == nullptr || *pFileName == '\0') {
-        SysPubPrintf("\n[ERROR] Compiled Script file not specifid\n\n");
-        return TOK_INVALID_FILENAME;
-    }
-    ToolsFile file(std::fopen(pFileName, "rb"));
-    if (!file) {
-        SysPubPrintf("\n[ERROR] Compiled Script file <%s> failed to open\n\n", pFileName);
-        return TOK_FILE_OPEN_ERROR;
+    ToolsFile file;
+    if (const ResultCode nOpen = ToolsOpenCompiledFile(pFileName, &file); nOpen != SUCCESS) {
+        return nOpen;
     }
     SysPubPrintf("%s", STAR_LINE);
     SysPubPrintf("Compiled file <%s> ...\n", pFileName);

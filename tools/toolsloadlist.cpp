@@ -64,14 +64,9 @@ unsigned long PrintUploadLines(std::FILE* pFile, std::size_t nBytesPerLine) {
 }  // namespace
 
 ResultCode ToolsLoadList(const char* pFileName, int nBytesPerLine, const char* pModuleName) {
-    if (pFileName == nullptr || *pFileName == '\0') {
-        SysPubPrintf("\n[ERROR] Compiled Script file not specifid\n\n");
-        return TOK_INVALID_FILENAME;
-    }
-    ToolsFile file(std::fopen(pFileName, "rb"));
-    if (!file) {
-        SysPubPrintf("\n[ERROR] Compiled Script file <%s> failed to open\n\n", pFileName);
-        return TOK_FILE_OPEN_ERROR;
+    ToolsFile file;
+    if (const ResultCode nOpen = ToolsOpenCompiledFile(pFileName, &file); nOpen != SUCCESS) {
+        return nOpen;
     }
     SysPubPrintf("%s", COMMENT_STAR_LINE);
     SysPubPrintf("// Compiled file <%s> \r\n", pFileName);
