@@ -33,6 +33,12 @@ extern bool gfSysPauseOnAssert;
     ((cond) ? (void)0                                                                          \
             : SysPubDevReport("\nDEVASSERT>%s\nFile: %s, Line: %d\n", #cond, __FILE__, __LINE__, \
                               1))
+// An assertion whose report shows an established condition text rather than
+// the spelling of the condition in the code (which uses named limits).
+#define SYS_ASSERT_TEXT(cond, text)                                                            \
+    ((cond) ? (void)0                                                                          \
+            : SysPubDevReport("\nDEVASSERT>%s\nFile: %s, Line: %d\n", (text), __FILE__, __LINE__, \
+                              1))
 #define SYS_FAIL(msg) SysPubDevFail((msg), __FILE__, __LINE__)
 #define SYS_WARN(msg) SysPubDevReport("\nDEVMSG>%s\nFile: %s, Line: %d\n", (msg), __FILE__, __LINE__, 0)
 

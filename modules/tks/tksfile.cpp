@@ -12,7 +12,7 @@
 
 #include "fsapublic.h"
 #include "kvgresultcodes.h"
-#include "tksassert.h"
+#include "sysassert.h"
 #include "tkslayout.h"
 #include "tkspublic.h"
 
@@ -80,7 +80,7 @@ std::uint16_t TksPubGetPos(FsaFile* pFile) {
     const bool fTold = FsaPubTell(pFile, &nBytePos);
     SYS_ASSERT(fTold);
     const std::uint32_t nCurFilePos = nBytePos / WORD_BYTES;
-    TKS_ASSERT_TEXT(nCurFilePos < TKS_MAX_POSITIONS, "nCurFilePos<0x10000");
+    SYS_ASSERT_TEXT(nCurFilePos < TKS_MAX_POSITIONS, "nCurFilePos<0x10000");
     return static_cast<std::uint16_t>(nCurFilePos);
 }
 

@@ -14,7 +14,7 @@
 #include "kvgplatform.h"
 #include "kvgresultcodes.h"
 #include "kvlpublic.h"
-#include "tksassert.h"
+#include "sysassert.h"
 #include "tkslayout.h"
 #include "tkspublic.h"
 

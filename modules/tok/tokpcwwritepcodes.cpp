@@ -12,7 +12,7 @@
 
 #include "kvgresultcodes.h"
 #include "kvlpublic.h"
-#include "tksassert.h"
+#include "sysassert.h"
 #include "tkslayout.h"
 #include "tokpcodes.h"
 #include "tokpcw.h"
@@ -75,10 +75,10 @@ TksWriter* WriterOf(TokContext* pCtx) {
 // The instruction word of a p-code with its context field and length; every
 // field must fit (developer assertions).
 std::uint16_t InstructionWord(std::uint32_t nPCodeId, std::uint32_t nContextField, std::uint32_t nLenField) {
-    TKS_ASSERT_TEXT(nContextField <= TKS_MAX_CONTEXT_FIELD, "nContextField<=( 0x0F )");
-    TKS_ASSERT_TEXT(nLenField <= TKS_MAX_LEN_FIELD, "nLenField<=( 0x0F )");
-    TKS_ASSERT_TEXT(nPCodeId <= MAX_PCODE_ID, "nPCodeId<=0xFF");
-    TKS_ASSERT_TEXT(nPCodeId != TOK_PCODE_NOP, "nPCodeId!=2");
+    SYS_ASSERT_TEXT(nContextField <= TKS_MAX_CONTEXT_FIELD, "nContextField<=( 0x0F )");
+    SYS_ASSERT_TEXT(nLenField <= TKS_MAX_LEN_FIELD, "nLenField<=( 0x0F )");
+    SYS_ASSERT_TEXT(nPCodeId <= MAX_PCODE_ID, "nPCodeId<=0xFF");
+    SYS_ASSERT_TEXT(nPCodeId != TOK_PCODE_NOP, "nPCodeId!=2");
     return TksMakeWord(static_cast<std::uint16_t>(nPCodeId), static_cast<std::uint16_t>(nContextField),
                        static_cast<std::uint16_t>(nLenField));
 }
@@ -117,9 +117,9 @@ std::array<std::uint16_t, LONG_VALUE_UNITS> LongWords(std::int32_t nValue) {
 // A simple value type as the typed instructions carry it in their context
 // field (developer assertions otherwise).
 void CheckSimpleType(std::uint16_t eVarType) {
-    TKS_ASSERT_TEXT(eVarType != KVLTYPE_EMPTY, "eVarType!=KVLTYPE_EMPTY");
-    TKS_ASSERT_TEXT(eVarType < KVLTYPE_COMPLEX_TYPE, "( (eVarType) < KVLTYPE_COMPLEX_TYPE )");
-    TKS_ASSERT_TEXT(eVarType <= TKS_MAX_CONTEXT_FIELD, "eVarType<=( 0x0F )");
+    SYS_ASSERT_TEXT(eVarType != KVLTYPE_EMPTY, "eVarType!=KVLTYPE_EMPTY");
+    SYS_ASSERT_TEXT(eVarType < KVLTYPE_COMPLEX_TYPE, "( (eVarType) < KVLTYPE_COMPLEX_TYPE )");
+    SYS_ASSERT_TEXT(eVarType <= TKS_MAX_CONTEXT_FIELD, "eVarType<=( 0x0F )");
 }
 
 // A simple type whose values take two 16-bit units, as every 32-bit operand
@@ -134,9 +134,9 @@ void CheckLongType(std::uint16_t eVarType) {
 // A variable definition whose fields fit the instructions that carry them.
 void CheckVarDef(const TokVarDef* pVarDef) {
     SYS_ASSERT(pVarDef != nullptr);
-    TKS_ASSERT_TEXT((pVarDef->mVarType | KVLTYPE_REFTYPE_MASK) <= MAX_BYTE_FIELD,
+    SYS_ASSERT_TEXT((pVarDef->mVarType | KVLTYPE_REFTYPE_MASK) <= MAX_BYTE_FIELD,
                     "(pVarDef->mVarType | KVLTYPE_REFTYPE_MASK)<=255");
-    TKS_ASSERT_TEXT(pVarDef->mMemSpace <= MAX_BYTE_FIELD, "pVarDef->mMemSpace<=255");
+    SYS_ASSERT_TEXT(pVarDef->mMemSpace <= MAX_BYTE_FIELD, "pVarDef->mMemSpace<=255");
 }
 
 // The p-code of a variable-access family for the variable's space, in its
@@ -215,14 +215,14 @@ ResultCode TokPcwWriteThree(TokContext* pCtx, std::uint16_t nPCodeId, std::uint1
 
 ResultCode TokPcwWriteParms(TokContext* pCtx, std::uint16_t nPCodeId, std::uint16_t nContextField,
                             const std::uint16_t* pParms, std::uint16_t nNumOfParms) {
-    TKS_ASSERT_TEXT(nNumOfParms > 0, "nNumOfParms>0");
+    SYS_ASSERT_TEXT(nNumOfParms > 0, "nNumOfParms>0");
     return Emit(pCtx, nPCodeId, nContextField, pParms, nNumOfParms);
 }
 
 ResultCode TokPcwWriteTypedAddrs(TokContext* pCtx, std::uint16_t nPCodeId, std::uint16_t eVarType,
                                  const std::uint16_t* pAddrs, std::uint16_t nNumOfAddrs) {
     CheckSimpleType(eVarType);
-    TKS_ASSERT_TEXT(nNumOfAddrs > 0, "nNumOfAddrs>0");
+    SYS_ASSERT_TEXT(nNumOfAddrs > 0, "nNumOfAddrs>0");
     return Emit(pCtx, nPCodeId, eVarType, pAddrs, nNumOfAddrs);
 }
 
@@ -232,15 +232,15 @@ ResultCode TokPcwWriteJump(TokContext* pCtx, std::uint16_t nPCodeId, std::uint16
 
 ResultCode TokPcwReserveWords(TokContext* pCtx, std::uint16_t nNumOfWords) {
     TksWriter* pWriter = WriterOf(pCtx);
-    TKS_ASSERT_TEXT(nNumOfWords > 0, "nNumOfWords>0");
+    SYS_ASSERT_TEXT(nNumOfWords > 0, "nNumOfWords>0");
     const std::vector<std::uint16_t> aWords(nNumOfWords, TKS_PLACEHOLDER);
     return TksPubWriteRecord(pWriter, aWords);
 }
 
 ResultCode TokPcwWriteBuiltInCall(TokContext* pCtx, bool fFunction, std::uint16_t nBuiltinNumber,
                                   std::uint16_t nSimpleVars, std::uint16_t nComplexVars) {
-    TKS_ASSERT_TEXT(nSimpleVars <= BUILTIN_MAX_ARG_FIELD, "nSimpleVars<=255");
-    TKS_ASSERT_TEXT(nComplexVars <= BUILTIN_MAX_ARG_FIELD, "nComplexVars<=255");
+    SYS_ASSERT_TEXT(nSimpleVars <= BUILTIN_MAX_ARG_FIELD, "nSimpleVars<=255");
+    SYS_ASSERT_TEXT(nComplexVars <= BUILTIN_MAX_ARG_FIELD, "nComplexVars<=255");
     const std::size_t nPage = nBuiltinNumber / BUILTIN_PAGE_SIZE;
     if (nPage >= std::size(BUILTIN_PAGES)) {
         SYS_FAIL("Unknown Built In Mask");
@@ -300,7 +300,7 @@ ResultCode TokPcwWriteStrLiteral(TokContext* pCtx, const RbfRingBuf* pLiteral) {
 
 ResultCode TokPcwWriteDrop(TokContext* pCtx, bool fComplex, std::uint16_t nDropItems) {
     if (!fComplex) {
-        TKS_ASSERT_TEXT((nDropItems & 1) == 0, "(nDropItems&1)==0");
+        SYS_ASSERT_TEXT((nDropItems & 1) == 0, "(nDropItems&1)==0");
     }
     return Emit(pCtx, TOK_PCODE_DROP, fComplex ? COMPLEX_ITEM_CONTEXT : DROP_SIMPLE_UNITS_CONTEXT, {nDropItems});
 }
