@@ -1,4 +1,286 @@
+// File access layer: every medium is the host's file system, and a file
+// record holds the whole image of its file in memory.
+//
+// A file opened for reading is loaded at open. A file opened for writing
+// starts with an empty image; open only makes sure the file can be created
+// and leaves any existing bytes alone, so a name that happens to collide with
+// a source file never costs that file its content before the compile has
+// decided to keep its output. Close stores the image with one write.
 #include "fsapublic.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "kvgresultcodes.h"
+#include "rbfpublic.h"
+#include "sysassert.h"
+
+namespace {
+
+// Room of the record's name field; a name takes at most 254 characters, one
+// less than the field holds besides its terminator. Longer names are refused
+// with FSA_FILENAME_TOO_LONG.
+constexpr std::size_t FSA_FILENAME_FIELD = 256;
+constexpr std::size_t FSA_FILENAME_MAX_LEN = FSA_FILENAME_FIELD - 2;
+
+// The filler byte of reserved words in the compiled file.
+constexpr std::uint8_t FSA_FILLER_BYTE = 0xFF;
+
+// Write filler reports its item count in 16 bits.
+constexpr std::size_t FSA_FILLER_MAX_ITEMS = 0x10000;
+
+}  // namespace
+
+// The record of one open file.
+struct FsaFile {
+    std::uint32_t mnReserved = 0;
+    std::uint16_t mnOpenMode = 0;
+    std::uint16_t mnMediumType = 0;
+    struct {
+        char baFilename[FSA_FILENAME_FIELD] = {};
+    } sPcScript;
+    std::vector<std::uint8_t> mImage;  // the file's whole content
+    std::size_t mnPos = 0;             // byte position of the next read or write
+};
+
+namespace {
+
+// Closes a stream that was only read or probed.
+struct FileCloser {
+    void operator()(std::FILE* fp) const { std::fclose(fp); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a stream owned by the returned pointer (null when it fails).
+FilePtr OpenStream(const char* pName, const char* pMode) { return FilePtr(std::fopen(pName, pMode)); }
+
+// True for a record that may be read or written.
+bool IsUsable(const FsaFile* pFile) {
+    return pFile != nullptr && pFile->mnMediumType >= FSA_MEDIUM_FIRST &&
+           pFile->mnMediumType <= FSA_MEDIUM_LAST;
+}
+
+// True for a usable record whose mode allows reading (a "wb" file does not).
+bool CanRead(const FsaFile* pFile) {
+    return IsUsable(pFile) && pFile->mnOpenMode != FSA_MODE_WRITE;
+}
+
+// True for a usable record whose mode allows writing (an "rb" file does not).
+bool CanWrite(const FsaFile* pFile) {
+    return IsUsable(pFile) && pFile->mnOpenMode != FSA_MODE_READ;
+}
+
+// Bytes in nCount items of nSize; false when the product does not fit.
+bool ByteCount(std::size_t nCount, std::size_t nSize, std::size_t* pnBytes) {
+    if (nSize != 0 && nCount > std::numeric_limits<std::size_t>::max() / nSize) {
+        return false;
+    }
+    *pnBytes = nCount * nSize;
+    return true;
+}
+
+// Copies the ring-buffer name into the record; 0 or the refusal code.
+ResultCode CopyName(const RbfRingBuf* pName, FsaFile* pFile) {
+    const std::uint16_t nLen = pName == nullptr ? 0 : RbfPubGetDataLen(pName);
+    if (nLen == 0) {
+        return FSA_FILENAME_EMPTY;
+    }
+    if (nLen > FSA_FILENAME_MAX_LEN) {
+        return FSA_FILENAME_TOO_LONG;
+    }
+    for (std::uint16_t i = 0; i < nLen; ++i) {
+        const std::uint8_t ch = RbfPubGetChar(pName, i);
+        if (ch == 0) {
+            return FSA_FILENAME_INVALID_CHR;  // the host cannot name such a file
+        }
+        pFile->sPcScript.baFilename[i] = static_cast<char>(ch);
+    }
+    pFile->sPcScript.baFilename[nLen] = '\0';
+    return 0;
+}
+
+// Loads the whole file into the image; false when it cannot be read.
+bool LoadImage(FsaFile* pFile) {
+    FilePtr fp = OpenStream(pFile->sPcScript.baFilename, "rb");
+    if (!fp) {
+        return false;
+    }
+    std::uint8_t baChunk[4096];
+    std::size_t nRead = 0;
+    while ((nRead = std::fread(baChunk, 1, sizeof baChunk, fp.get())) > 0) {
+        pFile->mImage.insert(pFile->mImage.end(), baChunk, baChunk + nRead);
+    }
+    return std::ferror(fp.get()) == 0;  // a folder opens but cannot be read
+}
+
+// Makes sure a file for writing can be created, without emptying it.
+bool CheckCreatable(const FsaFile* pFile) {
+    return static_cast<bool>(OpenStream(pFile->sPcScript.baFilename, "ab"));
+}
+
+// Opens the record's file in its mode; 0 or the refusal code.
+ResultCode OpenOnHost(FsaFile* pFile) {
+    switch (pFile->mnOpenMode) {
+        case FSA_MODE_READ:
+            return LoadImage(pFile) ? 0 : FSA_OPEN_FAIL;
+        case FSA_MODE_WRITE:
+        case FSA_MODE_READWRITE:
+            return CheckCreatable(pFile) ? 0 : FSA_OPEN_FAIL;
+        default:
+            return FSA_OPENMODE_NOTALLOWED;
+    }
+}
+
+// Writes nBytes from pData at the position (or filler bytes when pData is
+// null), extending the image; the image never grows beyond the medium.
+// Returns the bytes written.
+std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nBytes) {
+    const std::size_t nLimit = std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mImage.size());
+    if (pFile->mnPos >= nLimit) {
+        return 0;
+    }
+    nBytes = std::min(nBytes, nLimit - pFile->mnPos);
+    const std::size_t nEnd = pFile->mnPos + nBytes;
+    if (nEnd > pFile->mImage.size()) {
+        pFile->mImage.resize(nEnd, 0);  // a gap left by a seek reads as zeros
+    }
+    auto dst = pFile->mImage.begin() + static_cast<std::ptrdiff_t>(pFile->mnPos);
+    if (pData != nullptr) {
+        std::copy(pData, pData + nBytes, dst);
+    } else {
+        std::fill(dst, dst + static_cast<std::ptrdiff_t>(nBytes), FSA_FILLER_BYTE);
+    }
+    pFile->mnPos = nEnd;
+    return nBytes;
+}
+
+// Writes whole items (null data: filler); returns the whole items written.
+std::size_t PutItems(FsaFile* pFile, const void* pData, std::size_t nCount, std::size_t nSize) {
+    std::size_t nBytes = 0;
+    if (!CanWrite(pFile) || nSize == 0 || !ByteCount(nCount, nSize, &nBytes)) {
+        return 0;
+    }
+    return PutBytes(pFile, static_cast<const std::uint8_t*>(pData), nBytes) / nSize;
+}
+
+// Stores the image as the file's whole content; 0 or the failure code.
+ResultCode StoreImage(const FsaFile* pFile) {
+    std::FILE* fp = std::fopen(pFile->sPcScript.baFilename, "wb");
+    if (fp == nullptr) {
+        return FSA_FAIL_OPENFILE;
+    }
+    const std::size_t nSize = pFile->mImage.size();
+    const bool fWritten = nSize == 0 || std::fwrite(pFile->mImage.data(), 1, nSize, fp) == nSize;
+    const bool fFlushed = std::fflush(fp) == 0;
+    const bool fClosed = std::fclose(fp) == 0;  // a full disk may show only here
+    return fWritten && fFlushed && fClosed ? 0 : FSA_MEDIA_FULL;
+}
+
+// The file layer has nothing to flush at shutdown: images are stored at close.
+bool FsaShutdown(void* /*pCookie*/) { return true; }
+
+}  // namespace
+
+FsaFile* FsaPubOpen(std::uint16_t nMedium, const RbfRingBuf* pName, std::uint16_t nMode,
+                    std::uint32_t /*nSizeHint: the image grows as it is written*/,
+                    ResultCode* pResult) {
+    SYS_ASSERT(pResult != nullptr);
+    std::unique_ptr<FsaFile> pFile(new (std::nothrow) FsaFile{});
+    if (!pFile) {
+        *pResult = MALLOC_FAIL;
+        return nullptr;
+    }
+    *pResult = CopyName(pName, pFile.get());
+    if (*pResult != 0) {
+        return nullptr;
+    }
+    if (nMedium < FSA_MEDIUM_FIRST || nMedium > FSA_MEDIUM_LAST) {
+        SYS_FAIL("Code to be written in FsaPubOpen()");
+    }
+    pFile->mnMediumType = nMedium;
+    pFile->mnOpenMode = nMode;
+    try {
+        *pResult = OpenOnHost(pFile.get());
+    } catch (const std::bad_alloc&) {
+        *pResult = MALLOC_FAIL;  // a file too large to hold in memory
+    }
+    return *pResult == 0 ? pFile.release() : nullptr;
+}
+
+std::size_t FsaPubRead(FsaFile* pFile, void* pBuf, std::size_t nCount, std::size_t nSize) {
+    std::size_t nBytes = 0;
+    if (!CanRead(pFile) || pBuf == nullptr || nSize == 0 || !ByteCount(nCount, nSize, &nBytes)) {
+        return 0;
+    }
+    const std::size_t nAvailable =
+        pFile->mnPos < pFile->mImage.size() ? pFile->mImage.size() - pFile->mnPos : 0;
+    nBytes = std::min(nBytes, nAvailable);
+    if (nBytes > 0) {
+        std::memcpy(pBuf, pFile->mImage.data() + pFile->mnPos, nBytes);
+    }
+    pFile->mnPos += nBytes;
+    return nBytes / nSize;
+}
+
+std::size_t FsaPubWrite(FsaFile* pFile, const void* pData, std::size_t nCount, std::size_t nSize) {
+    if (pData == nullptr) {
+        return 0;
+    }
+    return PutItems(pFile, pData, nCount, nSize);
+}
+
+std::size_t FsaPubWriteFiller(FsaFile* pFile, std::size_t nCount, std::size_t nSize) {
+    const std::size_t nWritten = PutItems(pFile, nullptr, nCount, nSize);
+    SYS_ASSERT(nWritten < FSA_FILLER_MAX_ITEMS);
+    return nWritten;
+}
+
+bool FsaPubSeek(FsaFile* pFile, std::uint32_t nPos) {
+    if (!IsUsable(pFile) || nPos > std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mImage.size())) {
+        return false;
+    }
+    pFile->mnPos = nPos;
+    return true;
+}
+
+bool FsaPubTell(FsaFile* pFile, std::uint32_t* pnPos) {
+    if (!IsUsable(pFile) || pnPos == nullptr) {
+        return false;
+    }
+    *pnPos = static_cast<std::uint32_t>(pFile->mnPos);
+    return true;
+}
+
+ResultCode FsaPubClose(FsaFile** ppFile) {
+    if (ppFile == nullptr || *ppFile == nullptr) {
+        return 0;
+    }
+    std::unique_ptr<FsaFile> pFile(*ppFile);
+    *ppFile = nullptr;
+    return CanWrite(pFile.get()) ? StoreImage(pFile.get()) : 0;
+}
+
+void FsaPubAbandon(FsaFile** ppFile) {
+    if (ppFile == nullptr) {
+        return;
+    }
+    delete *ppFile;
+    *ppFile = nullptr;
+}
+
+std::uint32_t FsaPubMediumSize(std::uint16_t /*nMedium: every medium is the host disk*/) {
+    return FSA_MEDIUM_SIZE;
+}
+
 void FsaPubModuleCheck() {}
-void FsaPubModuleInit() {}
+
+void FsaPubModuleInit() {
+    // No shutdown list exists in this tool, so the registration has no effect;
+    // its result is deliberately ignored.
+    (void)SysPubRegisterShutdownFunc(&FsaShutdown, nullptr, 0);
+}
