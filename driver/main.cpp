@@ -11,7 +11,6 @@
 #include "drvhashformat.h"
 #include "drvoptions.h"
 #include "fsapublic.h"
-#include "fsatarget.h"
 #include "kvgplatform.h"
 #include "kvlpublic.h"
 #include "mscpublic.h"
@@ -137,7 +136,7 @@ int RunMode(const DrvRunSettings& settings, const char* pArg1) {
 void WaitOnFailure(const DrvRunSettings& settings, int nStatus) {
     if (settings.mfWaitOnFailure && nStatus != 0) {
         SysPubPrintf("\nHit any key to exit\n");
-        FsaTgtReadKey();
+        SysPubReadKey();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 int SysPubPrintf(const char* pFormat, ...) {
@@ -47,5 +48,9 @@ int SysPubReadKey() {
     std::fflush(stdout);
     const RawTerminal terminal;
     unsigned char ch = 0;
-    return read(STDIN_FILENO, &ch, 1) == 1 ? ch : -1;
+    ssize_t nRead = 0;
+    do {
+        nRead = read(STDIN_FILENO, &ch, 1);
+    } while (nRead < 0 && errno == EINTR);
+    return nRead == 1 ? ch : EOF;
 }

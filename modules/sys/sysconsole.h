@@ -12,5 +12,5 @@ int SysPubVPrintf(const char* pFormat, va_list args);
 
 // Waits for one key from the console without echo and without Enter, and
 // returns it; when standard input is not a terminal one byte is read. Returns
-// -1 at end of input.
+// EOF (-1) at end of input.
 int SysPubReadKey();

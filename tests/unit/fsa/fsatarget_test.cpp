@@ -136,20 +136,4 @@ TEST(FsaTgtProcessTest, OwnExecutableIsThisTestProgram) {
     EXPECT_TRUE(FsaTgtSameFile(exe.c_str(), "/proc/self/exe"));
 }
 
-TEST(FsaTgtProcessTest, ReadKeyTakesOneByteFromAPipeAndStopsAtEnd) {
-    int aPipe[2] = {};
-    ASSERT_EQ(::pipe(aPipe), 0);
-    const int nSavedStdin = ::dup(STDIN_FILENO);
-    ASSERT_GE(nSavedStdin, 0);
-    ASSERT_EQ(::dup2(aPipe[0], STDIN_FILENO), STDIN_FILENO);
-    ASSERT_EQ(::write(aPipe[1], "xy", 2), 2);
-    ::close(aPipe[1]);
-    EXPECT_EQ(FsaTgtReadKey(), 'x');
-    EXPECT_EQ(FsaTgtReadKey(), 'y');
-    EXPECT_EQ(FsaTgtReadKey(), EOF);
-    ::dup2(nSavedStdin, STDIN_FILENO);
-    ::close(nSavedStdin);
-    ::close(aPipe[0]);
-}
-
 }  // namespace

@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,43 +96,6 @@ std::string ResolveNoCase(const std::string& path) {
     return resolved;
 }
 
-// Restores the terminal settings it saved when it goes out of scope.
-class RawTerminal {
-public:
-    // Switches standard input to unbuffered, non-echoing reads.
-    RawTerminal() {
-        mfActive = ::tcgetattr(STDIN_FILENO, &mSaved) == 0;
-        if (mfActive) {
-            termios raw = mSaved;
-            raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-            raw.c_cc[VMIN] = 1;
-            raw.c_cc[VTIME] = 0;
-            ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-        }
-    }
-    ~RawTerminal() {
-        if (mfActive) {
-            ::tcsetattr(STDIN_FILENO, TCSANOW, &mSaved);
-        }
-    }
-    RawTerminal(const RawTerminal&) = delete;
-    RawTerminal& operator=(const RawTerminal&) = delete;
-
-private:
-    termios mSaved{};
-    bool mfActive = false;
-};
-
-// Reads one byte from standard input; EOF at end of input or on an error.
-int ReadOneByte() {
-    unsigned char ch = 0;
-    ssize_t nRead = 0;
-    do {
-        nRead = ::read(STDIN_FILENO, &ch, 1);
-    } while (nRead < 0 && errno == EINTR);
-    return nRead == 1 ? ch : EOF;
-}
-
 }  // namespace
 
 FsaTgtPath FsaTgtSplitPath(std::string_view path) {
@@ -202,15 +164,6 @@ std::string FsaTgtOwnExecutable() {
         }
         buffer.resize(buffer.size() * 2);  // the path may have been cut: retry
     }
-}
-
-int FsaTgtReadKey() {
-    std::fflush(stdout);  // the prompt must be visible before the wait
-    if (::isatty(STDIN_FILENO) == 0) {
-        return ReadOneByte();
-    }
-    const RawTerminal raw;
-    return ReadOneByte();
 }
 
 std::string FsaTgtResolveSourceName(const std::string& name) {

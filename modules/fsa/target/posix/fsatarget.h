@@ -1,5 +1,5 @@
 // The host platform layer: path splitting, the working directory, file
-// identity, the program's own executable and a one-key console read.
+// identity and the program's own executable.
 #pragma once
 
 #include <string>
@@ -24,9 +24,6 @@ bool FsaTgtIsReadableFile(const char* pName);
 bool FsaTgtSameFile(const char* pA, const char* pB);
 // Full path of the running executable, empty when unknown.
 std::string FsaTgtOwnExecutable();
-// Waits for one key from the console without echo; when standard input is
-// not a terminal, one byte (or end of input) ends the wait.
-int FsaTgtReadKey();
 // Finds a source file named in a script written on a case-insensitive host:
 // the name as written, then with every '\\' as '/', then a case-insensitive
 // match of each path component. Returns the name to open, or empty.
