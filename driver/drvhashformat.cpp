@@ -55,11 +55,11 @@ std::size_t ScanConversion(std::string_view text) {
 
 // Formats one understood conversion with its value.
 std::string FormatConversion(std::string_view conversion, std::uint16_t nValue) {
-    const std::string spec(conversion);  // checked above: flags, digits, one integer letter
+    const std::string conversionText(conversion);  // checked above: flags, digits, one integer letter
     std::array<char, HASH_FORMAT_OUT_ROOM> baOut{};
     const bool fSigned = HASH_FORMAT_SIGNED.find(conversion.back()) != std::string_view::npos;
-    const int nLen = fSigned ? std::snprintf(baOut.data(), baOut.size(), spec.c_str(), static_cast<int>(nValue))
-                             : std::snprintf(baOut.data(), baOut.size(), spec.c_str(), static_cast<unsigned>(nValue));
+    const int nLen = fSigned ? std::snprintf(baOut.data(), baOut.size(), conversionText.c_str(), static_cast<int>(nValue))
+                             : std::snprintf(baOut.data(), baOut.size(), conversionText.c_str(), static_cast<unsigned>(nValue));
     return nLen > 0 ? std::string(baOut.data(), static_cast<std::size_t>(nLen)) : std::string{};
 }
 
