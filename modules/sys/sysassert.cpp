@@ -92,7 +92,9 @@ ResultCode SysPubRunShutdownFuncs() {
             }
         }
     }
-    SYS_ASSERT(gpShutdownFuncList==nullptr);
+    // A function that created a new list while the old one ran breaks the
+    // contract; the report keeps the established condition text.
+    SYS_ASSERT_TEXT(gpShutdownFuncList == nullptr, "gpShutdownFuncList==((void*) 0)");
     return 0;
 }
 

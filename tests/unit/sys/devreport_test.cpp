@@ -116,4 +116,22 @@ TEST(SysShutdownList, RunsRowsInOrderNewestFirst) {
     EXPECT_EQ(SysPubRunShutdownFuncs(), SYS_NO_SHUTDOWN_LIST);
 }
 
+// A shutdown function that creates a new list while the old one runs breaks
+// the contract: the report names the established condition.
+TEST(SysShutdownListDeathTest, ANewListCreatedDuringTheRunAsserts) {
+    EXPECT_EXIT(
+        {
+            StdoutToStderr();
+            SysPubCreateShutdownList();
+            SysPubRegisterShutdownFunc(
+                [](void*) {
+                    SysPubCreateShutdownList();
+                    return true;
+                },
+                nullptr, 0);
+            SysPubRunShutdownFuncs();
+        },
+        testing::ExitedWithCode(1), "\nDEVASSERT>gpShutdownFuncList==\\(\\(void\\*\\) 0\\)\nFile: .*, Line: [0-9]+\n");
+}
+
 }  // namespace
