@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -9,6 +10,7 @@ namespace {
 constexpr std::string_view HASH_FORMAT_FLAGS = "-+ #0";
 constexpr std::string_view HASH_FORMAT_CONVERSIONS = "diuoxX";
 constexpr std::string_view HASH_FORMAT_SIGNED = "di";
+constexpr std::string_view HASH_FORMAT_ALTERNATE = "oxX";  // conversions that take '#'
 
 // The format takes the two hash words and no more.
 constexpr std::size_t HASH_FORMAT_MAX_VALUES = 2;
@@ -55,7 +57,12 @@ std::size_t ScanConversion(std::string_view text) {
 
 // Formats one understood conversion with its value.
 std::string FormatConversion(std::string_view conversion, std::uint16_t nValue) {
-    const std::string conversionText(conversion);  // checked above: flags, digits, one integer letter
+    // Checked above: flags, digits, one integer letter. The alternate form
+    // '#' is defined only for o, x and X, so it is dropped for d, i and u.
+    std::string conversionText(conversion);
+    if (HASH_FORMAT_ALTERNATE.find(conversion.back()) == std::string_view::npos) {
+        std::erase(conversionText, '#');
+    }
     std::array<char, HASH_FORMAT_OUT_ROOM> baOut{};
     const bool fSigned = HASH_FORMAT_SIGNED.find(conversion.back()) != std::string_view::npos;
     const int nLen = fSigned ? std::snprintf(baOut.data(), baOut.size(), conversionText.c_str(), static_cast<int>(nValue))

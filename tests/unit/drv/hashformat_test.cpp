@@ -20,6 +20,7 @@ TEST(DrvHashFormatTest, FormatsLikePrintfForTheTwoWordsOnly) {
         {"%d %i", "334 61670"},
         {"%u/%o", "334/170346"},
         {"[%#x] [%#o]", "[0x14e] [0170346]"},
+        {"[%#d] [%#5u]", "[334] [61670]"},  // no alternate form for decimal
         {"[%-6X] [%06d]", "[14E   ] [061670]"},
         {"[%+d] [% d]", "[+334] [ 61670]"},
         {"[%.5x] [%8.6X]", "[0014e] [  00F0E6]"},
