@@ -252,11 +252,22 @@ static std::string PprTakeValue(TknLineExtract* pExtract) {
     return value.substr(nFirst, nLast - nFirst);
 }
 
+// True when a byte of the view is zero.
+static bool PprHasZeroByte(const RbfRingBuf* pView) {
+    for (const RbfSegment& segment : pView->mBuffer) {
+        if (segment.mnLen > 0 && std::memchr(segment.u.mpuData, 0, segment.mnLen) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Carries out an include directive: the next token, without enclosing double
 // quotes, is handed to the include request. Returns SUCCESS when the file was
 // opened, a scanning failure, or PPR_INCLUDE_FILE_MISSING (also for a missing
-// name, which no file has, and for a name longer than PPR_MAX_INCLUDE_NAME
-// bytes, which is refused rather than cut: the cut name would be another
+// name, which no file has, and for a name that the request's terminated text
+// cannot hold whole: one longer than PPR_MAX_INCLUDE_NAME bytes or with a zero
+// byte in it is refused rather than cut, since the cut name would be another
 // file's).
 static ResultCode PprInclude(const PprManager* pManager, TknLineExtract* pExtract) {
     const ResultCode nResult = TknPubGetNextToken(pExtract);
@@ -269,7 +280,7 @@ static ResultCode PprInclude(const PprManager* pManager, TknLineExtract* pExtrac
         sName = pExtract->msToken;
         RbfPubStripQuotes(&sName);
     }
-    if (RbfPubGetDataLen(&sName) > PPR_MAX_INCLUDE_NAME) {
+    if (RbfPubGetDataLen(&sName) > PPR_MAX_INCLUDE_NAME || PprHasZeroByte(&sName)) {
         return PPR_INCLUDE_FILE_MISSING;
     }
     char aName[PPR_INCLUDE_NAME_BYTES];

@@ -248,6 +248,19 @@ TEST_F(PprTest, IncludeRequests) {
     EXPECT_TRUE(mRequests.empty());
 }
 
+TEST_F(PprTest, IncludeNameWithZeroByteIsRefusedNotCut) {
+    // A line read from a file may hold a zero byte; cut there, the name
+    // "lib<0>.sb" would open the file "lib".
+    mFiles = {"lib"};
+    using namespace std::string_literals;
+    const std::string line = "#include \"lib\0.sb\""s;
+    RbfRingBuf sLine;
+    RbfPubInitFromBuffer(&sLine, line.data(), static_cast<std::uint16_t>(line.size()));
+    RbfRingBuf sOut;
+    EXPECT_EQ(PprPubProcessLine(mpManager, &sLine, &sOut), PPR_INCLUDE_FILE_MISSING);
+    EXPECT_TRUE(mRequests.empty());
+}
+
 TEST_F(PprTest, DisabledGroupsAndMissingIncludeFunction) {
     Open(PPR_CMD_DEFINE);
     EXPECT_EQ(Process("#include lib"), SUCCESS);
