@@ -30,17 +30,6 @@ bool IsNameToken(const RbfRingBuf* pToken) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$';
 }
 
-// Walks one DIM chain; fills the definition (space aside) when found.
-ResultCode FindVarInChain(TokContext* pCtx, std::uint16_t nHead, std::uint16_t nHash, TokVarDef* pVarDef) {
-    TksVarInfo sInfo{};
-    const ResultCode rc = TksPubFindVar(pCtx->msWriter.mpFile, nHead, nHash, &sInfo);
-    if (rc > 255) return rc;
-    pVarDef->mnOffset = sInfo.mnOffset;
-    pVarDef->mVarType = sInfo.mnType;
-    pVarDef->mArrayLength = sInfo.mnArrayLength;
-    return SUCCESS;
-}
-
 // Reads the label record at nPos; fills *pInfo and *pnNext (its link).
 ResultCode ReadLabelRecord(FsaFile* pFile, std::uint16_t nPos, TokLabelInfo* pInfo, std::uint16_t* pnNext,
                            std::uint16_t* pnHash) {
@@ -94,20 +83,31 @@ ResultCode WalkLabelChain(FsaFile* pFile, std::uint16_t nPos, std::uint16_t nHas
 
 }  // namespace
 
+ResultCode TokSymFindDim(FsaFile* pFile, std::uint16_t nFirst, std::uint16_t nHash, TokVarDef* pVarDef) {
+    SYS_ASSERT(pFile != nullptr);
+    TksVarInfo sInfo{};
+    const ResultCode rc = TksPubFindVar(pFile, nFirst, nHash, &sInfo);
+    if (rc > 255 || pVarDef == nullptr) return rc;
+    pVarDef->mnOffset = sInfo.mnOffset;
+    pVarDef->mVarType = sInfo.mnType;
+    pVarDef->mArrayLength = sInfo.mnArrayLength;
+    return SUCCESS;
+}
+
 ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* pVarDef) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pVarDef != nullptr);
     if (!IsNameToken(pName)) return TKS_VARIABLE_UNKNOWN;
     const std::uint16_t nHash = RbfPubCrc16(TOK_NAME_HASH_START, pName);
     if (pCtx->msCurrentRoutine.mnStartPos != 0) {
-        const ResultCode rc = FindVarInChain(pCtx, pCtx->msWriter.mnLocalHead, nHash, pVarDef);
+        const ResultCode rc = TokSymFindDim(pCtx->msWriter.mpFile, pCtx->msWriter.mnLocalHead, nHash, pVarDef);
         if (rc != TKS_VARIABLE_UNKNOWN) {
             pVarDef->mMemSpace = KVLVARSPACE_LOCAL;
             return rc;
         }
     }
     pVarDef->mMemSpace = KVLVARSPACE_GLOBAL;
-    return FindVarInChain(pCtx, pCtx->msWriter.mnGlobalHead, nHash, pVarDef);
+    return TokSymFindDim(pCtx->msWriter.mpFile, pCtx->msWriter.mnGlobalHead, nHash, pVarDef);
 }
 
 ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelInfo* pInfo) {

@@ -29,6 +29,14 @@ struct TokLabelInfo {
     std::uint16_t meRetType;   // FUNCTION only: its return type code
 };
 
+// Walks one DIM chain from the record at nFirst (TKS_PLACEHOLDER: an empty
+// chain, nothing is read) for a name hash and fills the definition's offset,
+// type and array length when pVarDef is not null; the memory space is the
+// caller's, who knows which chain it walked. TKS_VARIABLE_UNKNOWN when no
+// record has the hash; read failures are passed on. The file position is
+// restored.
+ResultCode TokSymFindDim(FsaFile* pFile, std::uint16_t nFirst, std::uint16_t nHash, TokVarDef* pVarDef);
+
 // Finds a variable by name: inside a routine its local chain first (space
 // local), then the global chain (space global). TKS_VARIABLE_UNKNOWN when
 // neither holds the name; read failures are passed on.

@@ -68,6 +68,28 @@ TEST_F(SymbolsTest, VariablesAreFoundLocalFirstThenGlobal) {
     EXPECT_EQ(sDef.mVarType, KVLTYPE_SLONG);
 }
 
+TEST_F(SymbolsTest, DimChainWalkFindsAHashWithOrWithoutADefinition) {
+    FsaFile* pFile = mpCtx->msWriter.mpFile;
+    const auto hash = [this](const std::string& name) {
+        const RbfRingBuf sName = Ring(name);
+        return RbfPubCrc16(0xFFFF, &sName);
+    };
+    EXPECT_EQ(TokSymFindDim(pFile, 0xFFFF, hash("n"), nullptr), TKS_VARIABLE_UNKNOWN);
+
+    DeclareGlobal("m", KVLTYPE_SLONG);
+    DeclareGlobal("n", KVLTYPE_ULONG);
+    const std::uint16_t nHead = mpCtx->msWriter.mnGlobalHead;
+    const std::uint16_t nPosBefore = TksPubGetPos(pFile);
+    EXPECT_EQ(TokSymFindDim(pFile, nHead, hash("N"), nullptr), 0);
+    EXPECT_EQ(TokSymFindDim(pFile, nHead, hash("absent"), nullptr), TKS_VARIABLE_UNKNOWN);
+    TokVarDef sDef{KVLVARSPACE_LOCAL, 0, 0, 0};
+    ASSERT_EQ(TokSymFindDim(pFile, nHead, hash("n"), &sDef), 0);
+    EXPECT_EQ(sDef.mVarType, KVLTYPE_ULONG);
+    EXPECT_EQ(sDef.mArrayLength, 1);
+    EXPECT_EQ(sDef.mMemSpace, KVLVARSPACE_LOCAL) << "the space is the caller's to set";
+    EXPECT_EQ(TksPubGetPos(pFile), nPosBefore);
+}
+
 TEST_F(SymbolsTest, RoutinesAreFoundWithTheirKind) {
     TokLabelInfo sInfo{};
     EXPECT_EQ(FindLabel("work", &sInfo), TOK_LABEL_MISSING);
