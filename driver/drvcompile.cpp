@@ -9,6 +9,7 @@
 
 #include "drvcompile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -178,7 +179,8 @@ std::size_t ReadRawLine(std::FILE* pFile, char* pBuffer) {
 }
 
 // Reads the next line of the source, resuming suspended files as include
-// files end; drops trailing blanks and control characters. Returns false at
+// files end; cuts it at a zero byte and drops trailing blanks and control
+// characters. Returns false at
 // the end of all input or when a file fails to read (mfReadFailed). Counts
 // the line in the line number either way.
 bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen) {
@@ -194,7 +196,8 @@ bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen)
         if (!DrvIncludePop(pReader)) break;
     }
     ++pReader->mnLineNumber;
-    std::size_t nLen = nRead;
+    // A source line is text: it ends at a zero byte, whatever follows it.
+    std::size_t nLen = static_cast<std::size_t>(std::find(pBuffer, pBuffer + nRead, '\0') - pBuffer);
     while (nLen > 0 && static_cast<signed char>(pBuffer[nLen - 1]) <= DRV_MAX_BLANK) --nLen;
     pBuffer[nLen] = '\0';
     *pnLen = nLen;
