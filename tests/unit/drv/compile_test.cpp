@@ -5,6 +5,8 @@
 #include "drvcompile.h"
 
 #include <gtest/gtest.h>
+
+#include "testfolder.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,16 +27,13 @@ protected:
     void SetUp() override {
         KvgPubComputeLanguageHash();
         DrvClearIncludeStack();
-        std::string pattern = (fs::temp_directory_path() / "tarnlex-drv-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
+        mDir = TestMakeFolder("drv");
         mOldDir = fs::current_path();
         fs::current_path(mDir);
     }
     void TearDown() override {
         fs::current_path(mOldDir);
-        std::error_code ec;
-        fs::remove_all(mDir, ec);
+        TestRemoveFolder(mDir);
     }
 
     static void Write(const std::string& name, const std::string& content) {

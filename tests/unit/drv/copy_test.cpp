@@ -4,6 +4,8 @@
 #include "drvcopy.h"
 
 #include <gtest/gtest.h>
+
+#include "testfolder.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,13 +29,10 @@ class CopyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         KvgPubComputeLanguageHash();
-        std::string pattern = (fs::temp_directory_path() / "tarnlex-copy-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
+        mDir = TestMakeFolder("copy");
     }
     void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(mDir, ec);
+        TestRemoveFolder(mDir);
     }
 
     // Runs the copy into folder and returns its status; the console text goes to *pOut.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testfolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,16 +113,14 @@ class DrvFirstArgumentTest : public ::testing::Test {
 protected:
     // Creates and enters the folder.
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnlex-drv-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
+        mDir = TestMakeFolder("drv");
         mOld = std::filesystem::current_path();
         std::filesystem::current_path(mDir);
     }
     // Leaves and removes the folder.
     void TearDown() override {
         std::filesystem::current_path(mOld);
-        std::filesystem::remove_all(mDir);
+        TestRemoveFolder(mDir);
     }
     std::filesystem::path mDir;
     std::filesystem::path mOld;

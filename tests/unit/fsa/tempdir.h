@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testfolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,14 +15,11 @@ class TempDirTest : public ::testing::Test {
 protected:
     // Creates the folder.
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnlex-fsa-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
+        mDir = TestMakeFolder("fsa");
     }
     // Removes the folder and its content.
     void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(mDir, ec);
+        TestRemoveFolder(mDir);
     }
     // Absolute path of a name inside the folder.
     std::string Path(const std::string& name) const { return (mDir / name).string(); }

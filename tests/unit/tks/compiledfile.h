@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testfolder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -24,17 +26,14 @@ protected:
     // Creates the folder and computes the language hash the header carries.
     void SetUp() override {
         KvgPubComputeLanguageHash();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnlex-tks-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
+        mDir = TestMakeFolder("tks");
     }
     // Drops a file still open (nothing stored) and removes the folder.
     void TearDown() override {
         for (TksWriter* pWriter : mOpen) {
             TksPubClose(pWriter, false);
         }
-        std::error_code ec;
-        std::filesystem::remove_all(mDir, ec);
+        TestRemoveFolder(mDir);
     }
 
     // Absolute path of a name inside the folder.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testfolder.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -25,9 +27,7 @@ protected:
     // Creates the folder and opens a context on "out.kvc" inside it.
     void SetUp() override {
         KvgPubComputeLanguageHash();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnlex-tok-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mDir = pattern;
+        mDir = TestMakeFolder("tok");
         const RbfRingBuf sName = Ring(Path("out.kvc"));
         ASSERT_EQ(TokPubOpen(1, &sName, TOK_MAX_PCODE_WORDS, gaTokReservedCmdWords, &mpCtx), 0);
         mnCodeStart = mpCtx->msWriter.mnWordsWritten;
@@ -35,8 +35,7 @@ protected:
     // Drops the context without storing and removes the folder.
     void TearDown() override {
         if (mpCtx != nullptr) TokPubClose(&mpCtx, TOK_CLOSE_DISCARD);
-        std::error_code ec;
-        std::filesystem::remove_all(mDir, ec);
+        TestRemoveFolder(mDir);
     }
 
     std::string Path(const std::string& name) const { return (mDir / name).string(); }
