@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tknpublic.h"
 #include "tkspublic.h"
@@ -13,24 +15,50 @@
 
 constexpr std::uint32_t TOK_CONTEXT_MAGIC = 0x12345678;
 
-// Block nesting stack of the control-flow statements (16 levels).
+// Block nesting stack of the control-flow statements. Sixteen levels: the
+// depth the firmware's block handling is built for; a seventeenth open block
+// is TOK_IF_NESTING_OVERFLOW.
 constexpr int TOK_NEST_DEPTH = 16;
-struct TokNestLevel {
-    std::uint16_t mnKind;
-    std::uint16_t mnPos[3];
-};
-struct TokNestStack {
-    int mnTop;  // -1 when empty
-    TokNestLevel maLevel[TOK_NEST_DEPTH];
+
+// Kinds of block on the nest stack (0 never stands in a live entry).
+enum ETokBlockType : std::uint8_t {
+    ETOK_BLOCK_NONE = 0,
+    ETOK_BLOCK_IF = 1,           // IF, ELSEIF, ELSE: two entries each
+    ETOK_BLOCK_WHILE = 2,        // address of the loop's JMPEQ
+    ETOK_BLOCK_DO = 3,           // first word of the loop body
+    ETOK_BLOCK_FOR = 4,          // address of the loop's JMPNEVER
+    ETOK_BLOCK_SELECT = 5,       // address of the SELECT's JMPNEVER
+    ETOK_BLOCK_SELECT_HEAD = 6,  // start of the selector code
+    ETOK_BLOCK_CASE = 7,         // last CASE instruction
+    ETOK_BLOCK_CASE_ELSE = 8,    // as CASE
 };
 
-// Declared names kept by the declaration parsers.
-struct TokNameCache;
+// One open block: mInfo holds the block type in bits 0-3 and, for the
+// SELECT entries, the selector's value type in bits 8-15; mnAddr is a code
+// position whose meaning depends on the block type.
+struct TokBlockInfo {
+    std::uint16_t mInfo;
+    std::uint16_t mnAddr;
+};
+
+struct TokNestStack {
+    std::int16_t mTos;  // index of the top entry, -1 when empty
+    TokBlockInfo maBlock[TOK_NEST_DEPTH];
+};
+
+// One global name kept by the declaration parsers, to refuse a local whose
+// hash equals a global's while its name differs (names are found by hash
+// alone).
+struct TokNameCacheEntry {
+    std::uint16_t mnHash;
+    std::string mName;
+};
+using TokNameCache = std::vector<TokNameCacheEntry>;
 
 // The routine being compiled.
 struct TokRoutine {
     std::uint16_t mnStartPos;  // position of its label record; 0 outside a routine
-    std::uint16_t meRetType;   // KVLTYPE_ILLEGAL while not yet known
+    std::uint16_t meRetType;   // KVLTYPE_EMPTY outside a routine, KVLTYPE_ILLEGAL in a SUB
 };
 
 // Compile settings changed by the #SET tokeniser command.
@@ -59,8 +87,8 @@ struct TokContext {
     std::int32_t mnCmpifMask;
     std::uint16_t mnFlags;
     TknLineExtract msLineExtract;
-    TokNestStack* mpNest;
-    TokNameCache* mpNameCache;
+    TokNestStack msNest;
+    TokNameCache mNameCache;
 };
 
 // A variable as a symbol lookup finds it and the emitters address it.

@@ -14,6 +14,7 @@
 #include "systypes.h"
 
 struct TokContext;
+struct TokVarDef;
 
 // Smallest operator stack an expression may be given: the evaluator relies
 // on this much room (the "$3" setting may not go below it).
@@ -29,3 +30,17 @@ constexpr std::uint16_t TOK_EXP_MAX_STACK_LEN = 256;
 // or at a keyword that is no built-in routine. Any operand that would need
 // code gives TOK_EXPRESSION_NOT_CONSTANT.
 ResultCode TokExpConstant(TokContext* pCtx, std::int32_t* pnValue);
+
+// Compiles the numeric expression that starts at the next token (code mode).
+// *peVarType is the expression's simple type: KVLTYPE_EMPTY lets the first
+// operand decide it, and the decided type is returned; a complex type is
+// TOK_INVALID_EXPRESSION_TYPE.
+ResultCode TokExpCompile(TokContext* pCtx, std::uint16_t* peVarType);
+// Compiles a string expression: NEWCOMPLEX, then operands joined by "+".
+ResultCode TokExpString(TokContext* pCtx);
+// An expression of a complex type: STRING goes to TokExpString.
+ResultCode TokExpComplex(TokContext* pCtx, std::uint16_t eVarType);
+// A variable reference for an assignment target or a by-reference argument:
+// the name of a known variable, with its index code written first when
+// "[index]" follows; the caller writes the access itself.
+ResultCode TokExpIndexedVar(TokContext* pCtx, TokVarDef* pVarDef);

@@ -382,3 +382,8 @@ ResultCode TokExpConstant(TokContext* pCtx, std::int32_t* pnValue) {
     *pnValue = pExprEvalInfo->mnResult;
     return SUCCESS;
 }
+
+ResultCode TokExpCompile(TokContext*, std::uint16_t*) { return TOK_TO_BE_CODED; }
+ResultCode TokExpString(TokContext*) { return TOK_TO_BE_CODED; }
+ResultCode TokExpComplex(TokContext*, std::uint16_t) { return TOK_TO_BE_CODED; }
+ResultCode TokExpIndexedVar(TokContext*, TokVarDef*) { return TOK_TO_BE_CODED; }

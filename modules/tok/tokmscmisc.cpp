@@ -147,3 +147,29 @@ ResultCode TokExpectChar(TokContext* pCtx, char ch, ResultCode nFailCode) {
     if (pLineExtract->mnTokenLen == 0 || !TokIsTokenChar(&pLineExtract->msToken, ch)) return nFailCode;
     return TknPubAcceptToken(pLineExtract);
 }
+
+ResultCode TokTestChar(TokContext* pCtx, char ch, bool* pfTaken) {
+    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
+    *pfTaken = false;
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
+    if (pLineExtract->mnTokenLen == 0 || !TokIsTokenChar(&pLineExtract->msToken, ch)) return SUCCESS;
+    *pfTaken = true;
+    return TknPubAcceptToken(pLineExtract);
+}
+
+ResultCode TokExpectKeyword(TokContext* pCtx, std::uint16_t nKeywordEnum, ResultCode nFailCode) {
+    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
+    if (pLineExtract->mnTokenLen == 0 || TokGetKeywordEnum(pLineExtract) != nKeywordEnum) return nFailCode;
+    return TknPubAcceptToken(pLineExtract);
+}
+
+ResultCode TokPeekStatementEnd(TokContext* pCtx, bool* pfEnd) {
+    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
+    *pfEnd = pLineExtract->mnTokenLen == 0 || TokIsTokenChar(&pLineExtract->msToken, ':');
+    return SUCCESS;
+}

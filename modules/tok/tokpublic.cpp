@@ -22,6 +22,7 @@
 #include "tokcmd.h"
 #include "tokcontext.h"
 #include "tokpcodes.h"
+#include "tokparsers.h"
 #include "tokpcw.h"
 #include "toksym.h"
 
@@ -38,13 +39,6 @@ bool IsValidContext(const TokContext* pCtx) {
     return true;
 }
 
-// A statement that calls a user SUB. Calls come with the routine parsers.
-ResultCode CompileSubCall(TokContext*, const TokLabelInfo&) { return TOK_TO_BE_CODED; }
-
-// A statement that assigns to a variable. Assignments come with the
-// assignment parser.
-ResultCode CompileAssignment(TokContext*, const TokVarDef&) { return TOK_TO_BE_CODED; }
-
 // Compiles one statement whose first token has just been read: a keyword,
 // else a user routine, else a variable; anything else is unknown.
 ResultCode CompileStatement(TokContext* pCtx) {
@@ -57,12 +51,12 @@ ResultCode CompileStatement(TokContext* pCtx) {
     const ResultCode rcLabel = TokSymFindLabel(pCtx, &pLineExtract->msToken, &sLabel);
     if (rcLabel == SUCCESS) {
         if (sLabel.meType != ETOK_LABEL_TYPE_SUB) return TOK_TOKEN_IS_NOT_SUBROUTINE;
-        return CompileSubCall(pCtx, sLabel);
+        return TokPrcCompileUserCall(pCtx, &sLabel, TOK_PCODE_GOSUB);
     }
     if (rcLabel != TOK_LABEL_MISSING) return rcLabel;
     TokVarDef sVarDef{};
     const ResultCode rcVar = TokSymFindVar(pCtx, &pLineExtract->msToken, &sVarDef);
-    if (rcVar == SUCCESS) return CompileAssignment(pCtx, sVarDef);
+    if (rcVar == SUCCESS) return TokPrcCompileAssignment(pCtx, &sVarDef, true);
     if (rcVar != TKS_VARIABLE_UNKNOWN) return rcVar;
     return TOK_UNKNOWN_KEYWORD;
 }
@@ -119,14 +113,12 @@ ResultCode TokPubOpen(std::uint32_t nMedium, const RbfRingBuf* pOutName, std::ui
     SYS_ASSERT(nMaxPCodeWords >= TOK_MIN_PCODE_WORDS);
     SYS_ASSERT(nMaxPCodeWords <= TOK_MAX_PCODE_LIMIT);
     std::unique_ptr<TokContext> pCtx(new (std::nothrow) TokContext{});
-    std::unique_ptr<TokNestStack> pNest(new (std::nothrow) TokNestStack{});
-    if (!pCtx || !pNest) return MALLOC_FAIL;
+    if (!pCtx) return MALLOC_FAIL;
     pCtx->mnMagicNumber = TOK_CONTEXT_MAGIC;
     pCtx->mpReservedWords = pReservedWords;
-    pNest->mnTop = -1;
-    pCtx->msCurrentRoutine = TokRoutine{0, KVLTYPE_ILLEGAL};
+    pCtx->msNest.mTos = -1;
+    pCtx->msCurrentRoutine = TokRoutine{0, KVLTYPE_EMPTY};
     TokCmdApplyDefaults(pCtx.get());
-    pCtx->mpNameCache = nullptr;
 
     TksWriter* pWriter = &pCtx->msWriter;
     ResultCode rc = TksPubCreate(pWriter, nMedium, pOutName, nMaxPCodeWords);
@@ -137,7 +129,6 @@ ResultCode TokPubOpen(std::uint32_t nMedium, const RbfRingBuf* pOutName, std::ui
         if (pWriter->mpFile != nullptr) TksPubClose(pWriter, false);
         return rc;
     }
-    pCtx->mpNest = pNest.release();
     *ppCtx = pCtx.release();
     return SUCCESS;
 }
@@ -160,14 +151,13 @@ ResultCode TokPubProcessLine(TokContext* pCtx, const RbfRingBuf* pLine) {
 ResultCode TokPubCheckEndOfInput(TokContext* pCtx) {
     if (!IsValidContext(pCtx)) return NULL_POINTER;
     if (pCtx->msCurrentRoutine.mnStartPos != 0) return TOK_CANNOT_END_IN_ROUTINE_BLOCK;
-    if (pCtx->mpNest->mnTop >= 0) return TOK_OPEN_CODE_BLOCK;
+    if (pCtx->msNest.mTos >= 0) return TOK_OPEN_CODE_BLOCK;
     return SUCCESS;
 }
 
 ResultCode TokPubClose(TokContext** ppCtx, std::uint16_t nCloseFlag) {
     if (ppCtx == nullptr || !IsValidContext(*ppCtx)) return NULL_POINTER;
     std::unique_ptr<TokContext> pCtx(*ppCtx);
-    std::unique_ptr<TokNestStack> pNest(pCtx->mpNest);
     *ppCtx = nullptr;
     TksWriter* pWriter = &pCtx->msWriter;
     ResultCode rc = SUCCESS;
@@ -176,12 +166,10 @@ ResultCode TokPubClose(TokContext** ppCtx, std::uint16_t nCloseFlag) {
     } else {
         // The file is stored even when finishing reports an open routine or
         // block: the caller decides whether a failed compile's file stays.
-        rc = TksPubFinish(pWriter, pCtx->msCurrentRoutine.mnStartPos != 0, pNest->mnTop >= 0);
+        rc = TksPubFinish(pWriter, pCtx->msCurrentRoutine.mnStartPos != 0, pCtx->msNest.mTos >= 0);
         const ResultCode rcStore = TksPubClose(pWriter, true);
         if (rc <= 255) rc = rcStore;
     }
-    // The declaration parsers own the name cache; none is kept yet.
-    SYS_ASSERT(pCtx->mpNameCache == nullptr);
     pCtx->mnMagicNumber = 0;
     return rc;
 }

@@ -60,3 +60,14 @@ bool TokIsTokenChar(const RbfRingBuf* pToken, char ch);
 // and returns 0 when it is; otherwise leaves it and returns nFailCode (token
 // errors are returned as they are).
 ResultCode TokExpectChar(TokContext* pCtx, char ch, ResultCode nFailCode);
+
+// Takes the next token when it is the one character ch (*pfTaken true);
+// otherwise leaves it (*pfTaken false). Token errors are returned.
+ResultCode TokTestChar(TokContext* pCtx, char ch, bool* pfTaken);
+
+// Expects the next token to be the keyword with id nKeywordEnum: consumes it
+// and returns 0 when it is; otherwise leaves it and returns nFailCode.
+ResultCode TokExpectKeyword(TokContext* pCtx, std::uint16_t nKeywordEnum, ResultCode nFailCode);
+
+// Peeks: *pfEnd is true when the statement ends here (no token, or ":").
+ResultCode TokPeekStatementEnd(TokContext* pCtx, bool* pfEnd);

@@ -234,7 +234,7 @@ TEST_F(ContextTest, MarkerColumnIsWhereTheFailingTokenStarts) {
 
 TEST_F(ContextTest, EndOfInputReportsWhatIsStillOpen) {
     EXPECT_EQ(TokPubCheckEndOfInput(mpCtx), 0);
-    mpCtx->mpNest->mnTop = 0;
+    mpCtx->msNest.mTos = 0;
     EXPECT_EQ(TokPubCheckEndOfInput(mpCtx), TOK_OPEN_CODE_BLOCK);
     mpCtx->msCurrentRoutine.mnStartPos = 20;
     EXPECT_EQ(TokPubCheckEndOfInput(mpCtx), TOK_CANNOT_END_IN_ROUTINE_BLOCK);
