@@ -211,12 +211,6 @@ ResultCode DeclareOne(TokContext* pCtx, std::uint16_t eSpace, const TokVarDeclar
     return fTooLong ? TOK_ARRAY_INDEX_TOO_LARGE : SUCCESS;
 }
 
-// The head of the current chain, set once by the first statement that
-// declares into it.
-std::uint16_t& CurrentChainHead(TksWriter* pWriter) {
-    return pWriter->meCurrentChain == TksChain::Global ? pWriter->mnGlobalHead : pWriter->mnLocalHead;
-}
-
 }  // namespace
 
 // DIM declarator { "," declarator }
@@ -255,8 +249,7 @@ ResultCode TokPrsV2DeclareList(TokContext* pCtx, std::uint16_t eSpace, std::uint
         const std::uint16_t eVarType = fParameters ? PassedType(pCtx, &sDecl) : sDecl.meVarType;
         ++*pnCount;
         if (const ResultCode rc = DeclareOne(pCtx, eSpace, &sDecl, eVarType); rc > 255) return rc;
-        std::uint16_t& nHead = CurrentChainHead(&pCtx->msWriter);
-        if (nHead == TKS_PLACEHOLDER) nHead = nFirstDim;
+        TksPubSetDimHead(&pCtx->msWriter, nFirstDim);
         bool fComma = false;
         if (const ResultCode rc = TokTestChar(pCtx, ',', &fComma); rc > 255 || !fComma) return rc;
     }
