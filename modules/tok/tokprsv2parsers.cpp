@@ -235,6 +235,8 @@ ResultCode TokPrsParseDIM(TokContext* pCtx, const TokRsrvdKey*) {
 ResultCode TokPrsV2DeclareList(TokContext* pCtx, std::uint16_t eSpace, std::uint16_t* pnCount,
                                std::uint16_t nPermissions) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC && pnCount != nullptr);
+    // Records join the current chain: the local one exactly when declaring locals.
+    SYS_ASSERT((eSpace == KVLVARSPACE_LOCAL) == (pCtx->msWriter.meCurrentChain == TksChain::Local));
     *pnCount = 0;
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
