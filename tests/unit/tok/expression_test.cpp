@@ -328,6 +328,47 @@ TEST_F(ExpressionTest, StringExpressionsAppendToANewString) {
     }
 }
 
+TEST_F(ExpressionTest, BuiltinFunctionCallsTakeTheirArgumentsAndClosingBracket) {
+    constexpr std::uint16_t BUILTFNC0 = 0x30FA;  // + number, argument word
+    constexpr std::uint16_t BUILTFNC1 = 0x30D0;
+    constexpr std::uint16_t ABS = 0x0008;        // signature "DD"
+    constexpr std::uint16_t MAX = 0x0007;        // "DDD"
+    const NumericCase cases[] = {
+        // The argument ends at the call's own ")" (the last one).
+        {"ABS(x + (x))", KVLTYPE_EMPTY, 0, KVLTYPE_SLONG,
+         {PUSHVARSG2, 4, PUSHVARSG2, 4, ADD, BUILTFNC0, ABS, 0x0002}},
+        {"2 * ABS(-1)", KVLTYPE_EMPTY, 0, KVLTYPE_SLONG,
+         {PUSHIMM, 0, 2, PUSHIMM, 0xFFFF, 0xFFFF, BUILTFNC0, ABS, 0x0002, MUL}},
+        {"MAX(x, 3) - 1", KVLTYPE_EMPTY, 0, KVLTYPE_SLONG,
+         {PUSHVARSG2, 4, PUSHIMM, 0, 3, BUILTFNC0, MAX, 0x0004, PUSHIMM, 0, 1, SUBTRACT}},
+        {"RAND()", KVLTYPE_EMPTY, 0, KVLTYPE_SLONG, {BUILTFNC1, 0x0001, 0x0000}},  // number 0x101
+        // A by-reference STRING argument counts as one complex item.
+        {"STRLEN(t$[1])", KVLTYPE_EMPTY, 0, KVLTYPE_SLONG,
+         {PUSHIMM, 0, 1, NEWREFERENCE, 2, GLOBAL_STRING_REF, REFOFFSETADD, 4, BUILTFNC0, 0x0000, 0x0100}},
+        {"MAX(1, )", KVLTYPE_EMPTY, TOK_EMPTY_EXPRESSION, 0, {PUSHIMM, 0, 1}},
+        {"ABS(1 +)", KVLTYPE_EMPTY, TOK_EXPRESSION_INCOMPLETE, 0, {}},
+        {"ABS()", KVLTYPE_EMPTY, TOK_EMPTY_EXPRESSION, 0, {}},
+        {"ABS(1, 2)", KVLTYPE_EMPTY, TOK_MISSING_CLOSE_BRACKET, 0, {PUSHIMM, 0, 1, BUILTFNC0, ABS, 0x0002}},
+        {"ABS(A$)", KVLTYPE_EMPTY, TOK_TYPE_MISMATCH, 0, {}},
+        {"ABS(x)", KVLTYPE_ULONG, TOK_TYPE_MISMATCH, 0, {}},
+    };
+    for (const NumericCase& c : cases) {
+        std::uint16_t eType = c.eTypeIn;
+        EXPECT_EQ(Numeric(c.text, &eType), c.result) << c.text;
+        if (c.result == 0) {
+            EXPECT_EQ(eType, c.eTypeOut) << c.text;
+        }
+        EXPECT_EQ(Written(), c.words) << c.text;
+    }
+    // A string built-in as a string operand; "(" is checked before the type.
+    EXPECT_EQ(String("LEFT$(A$, 1) + \"!\""), 0);
+    const std::uint16_t nConst = static_cast<std::uint16_t>(mnStart + 14);
+    EXPECT_EQ(Written(), (Words{NEWCOMPLEX, KVLTYPE_STRING, NEWREFERENCE, 0, GLOBAL_STRING_REF, PUSHIMM, 0, 1,
+                                BUILTFNC0, 0x0002, 0x0102, STRCAT0, DROP1, 1, STRCONST_LONG, 3, 1, 0x0021, STRCAT1,
+                                nConst}));
+    EXPECT_EQ(String("STRLEN A$"), TOK_MISSING_OPEN_BRACKET);
+}
+
 TEST_F(ExpressionTest, ComplexTypesOtherThanStringAreNotCompiled) {
     EXPECT_EQ(On("A$", [&] { return TokExpComplex(mpCtx, KVLTYPE_STRING); }), 0);
     EXPECT_EQ(Written(), (Words{NEWCOMPLEX, KVLTYPE_STRING, NEWREFERENCE, 0, GLOBAL_STRING_REF, STRCAT0, DROP1, 1}));
