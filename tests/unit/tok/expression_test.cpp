@@ -4,7 +4,9 @@
 // before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,50 @@ TEST_F(ExpressionTest, StackLimitsApplyPerNestingLevel) {
     EXPECT_EQ(Numeric(Nested(16, "-x"), &eType), TOK_EXPR_RPN_OVERFLOW);  // a unary operator too
     // An index has stacks of its own.
     EXPECT_EQ(Numeric(Nested(16, "a[" + Nested(16, "x") + "]"), &eType), 0);
+}
+
+TEST_F(ExpressionTest, EveryOperatorInEveryPositionIsAnswered) {
+    const char* const aOperators[] = {"!", "~", "-", "+", "*", "/", "%", "<<", ">>", "<", "<=", ">",
+                                      ">=", "==", "!=", "&", "^", "|", "&&", "^^", "||", "(", ")"};
+    const char* const aShapes[] = {"@", "@ x", "x @", "x @ 1", "1 @ 1", "(@)", "x @ @ x", "a[@]", "a[1 @ x]",
+                                   "(x @ 1", "x @ (1)", "@ @ 1"};
+    const ResultCode aExpected[] = {0,
+                                    TOK_EMPTY_EXPRESSION,
+                                    TOK_EXPRESSION_INCOMPLETE,
+                                    TOK_MISSING_CLOSE_BRACKET,
+                                    TOK_UNEXPECTED_OPERATOR_IN_EXPR,
+                                    TOK_UNEXPECTED_TOKEN_IN_EXPR,
+                                    TOK_DIVIDE_BY_0_IN_CONST_EXPR,
+                                    TOK_MISSING_CLOSING_SQUARE_BRACKET};
+    for (const char* pOperator : aOperators) {
+        for (std::string shape : aShapes) {
+            for (std::size_t n = shape.find('@'); n != std::string::npos; n = shape.find('@')) {
+                shape.replace(n, 1, pOperator);
+            }
+            std::uint16_t eType = KVLTYPE_EMPTY;
+            const ResultCode rc = Numeric(shape, &eType);
+            EXPECT_NE(std::find(std::begin(aExpected), std::end(aExpected), rc), std::end(aExpected))
+                << shape << " gave " << rc;
+        }
+    }
+}
+
+TEST_F(ExpressionTest, LongAndDeepExpressionsStayWithinTheirLimits) {
+    std::uint16_t eType = KVLTYPE_EMPTY;
+    std::string sum = "x";
+    while (sum.size() < 500) sum += "+x";
+    EXPECT_EQ(Numeric(sum, &eType), 0);
+    EXPECT_EQ(Written().size(), 2u + 3u * (sum.size() / 2));  // each further term: PUSHVARSG, ADD
+    EXPECT_EQ(Numeric(std::string(250, '(') + "x" + std::string(250, ')'), &eType), TOK_EXPR_RPN_OVERFLOW);
+    // Indexes nest as deep as a line allows, each with stacks of its own.
+    std::string nested = "x";
+    for (int i = 0; i < 120; ++i) nested = "a[" + nested + "]";
+    EXPECT_EQ(Numeric(nested, &eType), 0);
+    EXPECT_EQ(Written().size(), 2u + 120u * 3u);
+    std::string calls = "x";
+    for (int i = 0; i < 100; ++i) calls = "ABS(" + calls + ")";
+    EXPECT_EQ(Numeric(calls, &eType), 0);
+    EXPECT_EQ(Written().size(), 2u + 100u * 3u);
 }
 
 TEST_F(ExpressionTest, FullFileStopsBetweenInstructions) {
