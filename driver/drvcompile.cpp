@@ -29,6 +29,7 @@
 #include "pprpublic.h"
 #include "rbfpublic.h"
 #include "sysconsole.h"
+#include "tkslayout.h"
 #include "tokpublic.h"
 #include "tokvocabulary.h"
 
@@ -69,7 +70,7 @@ constexpr const char* DRV_REPORT_PREFIX_NEXT = "       : ";
 
 // Owners of the open source files and of the preprocessor.
 struct FileCloser {
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+    void operator()(std::FILE* pFile) const { FsaTgtClose(pFile); }
 };
 using DrvFile = std::unique_ptr<std::FILE, FileCloser>;
 
@@ -95,10 +96,8 @@ struct DrvSourceReader {
     std::array<DrvIncludeLevel, DRV_INCLUDE_DEPTH> maStack;
     int mnTop = -1;
     // The compile's output file: an include request for it is refused, and
-    // when it existed before the compile mfOutputProtected then keeps it from
-    // being written or deleted.
+    // mfOutputProtected then keeps it from being written or deleted.
     std::string mOutputName;
-    bool mfOutputExisted = false;
     bool mfOutputProtected = false;
     bool mfReadFailed = false;
 };
@@ -117,7 +116,6 @@ void ResetReader(DrvSourceReader* pReader) {
     pReader->mCurrentName.clear();
     pReader->mnLineNumber = 0;
     pReader->mOutputName.clear();
-    pReader->mfOutputExisted = false;
     pReader->mfOutputProtected = false;
     pReader->mfReadFailed = false;
 }
@@ -138,10 +136,10 @@ ResultCode DrvIncludePush(void* pCookie, const char* pFileName) {
     if (path.empty()) return PPR_INCLUDE_FILE_MISSING;
     if (IsSameFile(path, pReader->mOutputName)) {
         SysPubPrintf("[ERROR] Include file <%s> is the output file and cannot be overwritten\n", pFileName);
-        pReader->mfOutputProtected = pReader->mfOutputExisted;
+        pReader->mfOutputProtected = true;
         return PPR_INCLUDE_FILE_MISSING;
     }
-    DrvFile pFile(std::fopen(path.c_str(), "r"));
+    DrvFile pFile(FsaTgtOpenRead(path.c_str()));
     if (!pFile) return PPR_INCLUDE_FILE_MISSING;
     DrvIncludeLevel& level = pReader->maStack[++pReader->mnTop];
     level.mpFile = std::move(pReader->mpInput);
@@ -170,7 +168,7 @@ bool DrvIncludePop(DrvSourceReader* pReader) {
 std::size_t ReadRawLine(std::FILE* pFile, char* pBuffer) {
     std::size_t nRead = 0;
     while (nRead < DRV_MAX_LINE_CHARS) {
-        const int c = std::getc(pFile);
+        const int c = FsaTgtGetc(pFile);
         if (c == EOF) break;
         pBuffer[nRead++] = static_cast<char>(c);
         if (c == '\n') break;
@@ -189,7 +187,7 @@ bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen)
         nRead = ReadRawLine(pReader->mpInput.get(), pBuffer);
         if (nRead > 0) break;
         // A file that fails to read (a folder, a device error) is no end of input.
-        if (std::ferror(pReader->mpInput.get()) != 0) {
+        if (FsaTgtReadFailed(pReader->mpInput.get())) {
             pReader->mfReadFailed = true;
             break;
         }
@@ -344,8 +342,6 @@ int OpenOutput(DrvCompile* pCompile, const std::string& scriptName) {
         pReader->mfOutputProtected = true;
         return DRV_OPEN_FAILED;
     }
-    std::error_code ec;
-    pReader->mfOutputExisted = std::filesystem::exists(pReader->mOutputName, ec);
     RbfRingBuf sOutName{};
     RbfPubInitFromBuffer(&sOutName, pReader->mOutputName.data(),
                          static_cast<std::uint16_t>(pReader->mOutputName.size()));
@@ -375,14 +371,30 @@ int CloseOutput(DrvCompile* pCompile, int status) {
     return status;
 }
 
-// Removes what a failed compile left under the output name, unless that
-// file is a source file of the compile. Only a plain file is removed.
+// True when the file starts like a compiled file: its header word and the
+// format version, low byte first.
+bool IsCompiledFile(const std::string& name) {
+    DrvFile pFile(FsaTgtOpenRead(name.c_str()));
+    std::array<std::uint8_t, 4> baStart{};
+    if (!pFile || FsaTgtRead(baStart.data(), 1, baStart.size(), pFile.get()) != baStart.size()) return false;
+    const auto word = [&baStart](std::size_t i) {
+        return static_cast<std::uint16_t>(baStart[2 * i] | (baStart[2 * i + 1] << 8));
+    };
+    return word(0) == TKS_HDR_FIRST_WORD && word(1) == TKS_HDR_VERSION;
+}
+
+// After a failed compile: a failed compile stores nothing under the output
+// name (the compiled file replaces it only once finished), so what stands
+// there is older. A stale compiled file is removed, as it no longer matches
+// its script; anything else (a source, notes, a link) is some other file the
+// user keeps, and so is a source file of this compile.
 void DeleteOutput(const DrvSourceReader& reader) {
     if (reader.mfOutputProtected) return;
     std::error_code ec;
     const std::filesystem::path path(reader.mOutputName);
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
-        std::filesystem::remove(path, ec);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
+        IsCompiledFile(reader.mOutputName)) {
+        FsaTgtRemove(reader.mOutputName.c_str());
     }
 }
 
@@ -390,7 +402,7 @@ void DeleteOutput(const DrvSourceReader& reader) {
 // driver status. The output is closed before returning.
 int CompileOpened(DrvCompile* pCompile, const std::string& scriptName) {
     DrvSourceReader* pReader = pCompile->mpReader;
-    pReader->mpInput.reset(std::fopen(scriptName.c_str(), "rb"));
+    pReader->mpInput.reset(FsaTgtOpenRead(scriptName.c_str()));
     if (!pReader->mpInput) {
         SysPubPrintf("[ERROR] Failed to open input file <%s> for processing\n\n", scriptName.c_str());
         pReader->mfOutputProtected = IsSameFile(pReader->mOutputName, scriptName);

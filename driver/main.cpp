@@ -1,6 +1,7 @@
 // The process entry: starts every module, reads the command line into the
 // run settings, runs exactly one run mode and returns its status as the exit
 // status. Nothing is shut down at the end.
+#include <csignal>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -150,6 +151,9 @@ int main(int argc, char* argv[]) {
         DrvPrintUsage();
         return DRV_STATUS_NO_SCRIPT;
     }
+    // Past a file-size limit a write fails like one on a full disk and is
+    // reported, rather than the process being killed mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     StartModules();
     const std::size_t nFirstOption = DrvTakeFirstArgument(args[1], &settings);
     int nStatus = DrvParseOptions(args, nFirstOption, &settings);
