@@ -23,6 +23,15 @@
 //   expect-words <file> <hex words>  the file as little-endian 16-bit words
 //   expect-bytes <file> <hex bytes>
 //   expect-text <file>           following "| " lines, escapes as for stdout
+//   expect-list <file>           the file's annotated listing ("tarnlex <file>
+//                                /list", which must exit 0): following "| "
+//                                lines, escapes as for stdout, compared with
+//                                the listed words from the line that starts
+//                                with the first expected line's address (such
+//                                as "000f:") to the last word; a first line
+//                                without an address compares from the first
+//                                listed word. Banner, frames and the size
+//                                line are left out
 //   expect-absent <file>
 //   expect-exe-copy <file>       byte-identical to the tarnlex under test
 //
@@ -75,9 +84,9 @@ struct SetupStep {
 
 // A check of a file after the run.
 struct FileCheck {
-    enum class Kind { Words, Bytes, Text, Absent, ExeCopy } meKind;
+    enum class Kind { Words, Bytes, Text, List, Absent, ExeCopy } meKind;
     std::string mName;
-    std::string mExpected;  // bytes, for Words, Bytes and Text
+    std::string mExpected;  // bytes, for Words, Bytes, Text and List
     int mnLine = 0;
 };
 
@@ -370,9 +379,11 @@ private:
             const bool fWords = word == "expect-words";
             pCase->mChecks.push_back({fWords ? FileCheck::Kind::Words : FileCheck::Kind::Bytes, name,
                                       fWords ? HexWords(hex) : HexBytes(hex), static_cast<int>(nLine + 1)});
-        } else if (word == "expect-text") {
+        } else if (word == "expect-text" || word == "expect-list") {
             auto [name, tail] = NameAndRest(rest);
-            pCase->mChecks.push_back({FileCheck::Kind::Text, name, ReadExpectedText(), static_cast<int>(nLine + 1)});
+            if (!tail.empty()) throw ParseError("text after the file name");
+            const FileCheck::Kind eKind = word == "expect-text" ? FileCheck::Kind::Text : FileCheck::Kind::List;
+            pCase->mChecks.push_back({eKind, name, ReadExpectedText(), static_cast<int>(nLine + 1)});
         } else if (word == "expect-absent" || word == "expect-exe-copy") {
             const FileCheck::Kind eKind = word == "expect-absent" ? FileCheck::Kind::Absent : FileCheck::Kind::ExeCopy;
             pCase->mChecks.push_back({eKind, NameAndRest(rest).first, {}, static_cast<int>(nLine + 1)});
@@ -553,12 +564,79 @@ std::string FirstBinaryDifference(std::string_view expected, std::string_view ac
     return out.str();
 }
 
+// The lines of a text, each without its "\n".
+std::vector<std::string> LinesOf(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t nEnd = text.find('\n');
+        lines.emplace_back(text.substr(0, nEnd));
+        text = nEnd == std::string_view::npos ? std::string_view{} : text.substr(nEnd + 1);
+    }
+    return lines;
+}
+
+// True for a listing frame line of stars.
+bool IsFrame(std::string_view line) { return line.starts_with("*****"); }
+
+// The listed words of a /list output: the lines between the frame under
+// "Compiled file <...>" and the closing frame; nothing without these frames.
+std::optional<std::vector<std::string>> ListedWords(std::string_view listing) {
+    const std::vector<std::string> lines = LinesOf(listing);
+    const auto itTitle = std::find_if(lines.begin(), lines.end(),
+                                      [](const std::string& line) { return line.starts_with("Compiled file <"); });
+    if (itTitle == lines.end() || itTitle + 1 == lines.end() || !IsFrame(itTitle[1])) return std::nullopt;
+    const auto itClose = std::find_if(itTitle + 2, lines.end(), IsFrame);
+    if (itClose == lines.end()) return std::nullopt;
+    return std::vector<std::string>(itTitle + 2, itClose);
+}
+
+// The address a listing line starts with ("000f:"), or empty.
+std::string_view AddressOf(std::string_view line) {
+    constexpr std::size_t ADDRESS_DIGITS = 4;
+    if (line.size() <= ADDRESS_DIGITS || line[ADDRESS_DIGITS] != ':') return {};
+    for (std::size_t i = 0; i < ADDRESS_DIGITS; ++i) {
+        if (HexValue(line[i]) < 0) return {};
+    }
+    return line.substr(0, ADDRESS_DIGITS + 1);
+}
+
+// Lists a compiled file with "/list" and compares its words from the first
+// expected line's address on with the expected lines.
+void CheckListing(const FileCheck& check, const fs::path& dir, const fs::path& capture) {
+    const RunResult run = RunTarnlex({check.mName, "/list"}, dir, capture);
+    ASSERT_TRUE(run.mProblem.empty()) << "listing " << check.mName << ": " << run.mProblem;
+    ASSERT_EQ(run.mnStatus, 0) << "listing " << check.mName << " failed:\n" << ShowAsLines(run.mStdout);
+    EXPECT_TRUE(run.mStderr.empty()) << "listing wrote to standard error:\n" << run.mStderr;
+    const std::optional<std::vector<std::string>> words = ListedWords(run.mStdout);
+    ASSERT_TRUE(words.has_value()) << "no listed words in:\n" << ShowAsLines(run.mStdout);
+    const std::vector<std::string> expected = LinesOf(check.mExpected);
+    auto itFrom = words->begin();
+    if (!expected.empty() && !AddressOf(expected.front()).empty()) {
+        const std::string_view address = AddressOf(expected.front());
+        itFrom = std::find_if(words->begin(), words->end(),
+                              [&](const std::string& line) { return line.starts_with(address); });
+        ASSERT_NE(itFrom, words->end()) << "the listing has no word " << address << "\n"
+                                        << ShowAsLines(run.mStdout);
+    }
+    std::string actual;
+    for (auto it = itFrom; it != words->end(); ++it) actual += *it + "\n";
+    if (actual != check.mExpected) {
+        ADD_FAILURE() << "the listing of " << check.mName << " differs\n--- expected:\n"
+                      << ShowAsLines(check.mExpected) << "--- actual:\n"
+                      << ShowAsLines(actual) << FirstTextDifference(check.mExpected, actual);
+    }
+}
+
 // Checks one file of the folder after the run.
-void CheckFile(const FileCheck& check, const fs::path& dir) {
+void CheckFile(const FileCheck& check, const fs::path& dir, const fs::path& capture) {
     SCOPED_TRACE("check of " + check.mName + " at case line " + std::to_string(check.mnLine));
     const fs::path path = dir / check.mName;
     if (check.meKind == FileCheck::Kind::Absent) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << check.mName << " should not exist";
+        return;
+    }
+    if (check.meKind == FileCheck::Kind::List) {
+        CheckListing(check, dir, capture);
         return;
     }
     const std::optional<std::string> actual = ReadFile(path);
@@ -591,7 +669,8 @@ void CheckFile(const FileCheck& check, const fs::path& dir) {
             }
             break;
         }
-        case FileCheck::Kind::Absent: break;
+        case FileCheck::Kind::Absent:
+        case FileCheck::Kind::List: break;
     }
 }
 
@@ -648,7 +727,7 @@ TEST_P(E2e, Run) {
                           << ShowAsLines(*c.mStdout) << "--- actual:\n"
                           << ShowAsLines(run.mStdout) << FirstTextDifference(*c.mStdout, run.mStdout);
         }
-        for (const FileCheck& check : c.mChecks) CheckFile(check, dir);
+        for (const FileCheck& check : c.mChecks) CheckFile(check, dir, capture);
     }
     if (HasFailure()) {
         std::printf("case folder kept: %s\n", dir.c_str());
