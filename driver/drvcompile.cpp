@@ -9,6 +9,9 @@
 
 #include "drvcompile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -178,19 +181,20 @@ std::size_t ReadRawLine(std::FILE* pFile, char* pBuffer) {
 
 // Reads the next line of the source, resuming suspended files as include
 // files end; cuts it at a zero byte and drops trailing blanks and control
-// characters. Returns false at
-// the end of all input or when a file fails to read (mfReadFailed). Counts
-// the line in the line number either way.
+// characters. Returns false at the end of all input or when a file fails
+// to read (mfReadFailed). Counts the line in the line number either way.
 bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen) {
     std::size_t nRead = 0;
     for (;;) {
         nRead = ReadRawLine(pReader->mpInput.get(), pBuffer);
-        if (nRead > 0) break;
-        // A file that fails to read (a folder, a device error) is no end of input.
+        // A file that fails to read (a folder, a device error) is no end of
+        // input, and the part of a line read before the failure is no line.
         if (FsaTgtReadFailed(pReader->mpInput.get())) {
             pReader->mfReadFailed = true;
+            nRead = 0;
             break;
         }
+        if (nRead > 0) break;
         if (!DrvIncludePop(pReader)) break;
     }
     ++pReader->mnLineNumber;
@@ -472,3 +476,87 @@ std::string DrvBuildOutputName(const std::string& optionOName, const std::string
 }
 
 void DrvClearIncludeStack() { ResetReader(&Reader()); }
+
+namespace {
+
+// True for a relative name without ".." that stays inside its folder.
+bool StaysInside(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (name.empty() || path.is_absolute() || path.has_root_name()) return false;
+    return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) { return part == ".."; });
+}
+
+// Writes a source file inside the folder; false when it cannot be written.
+bool WriteSource(const std::filesystem::path& folder, const std::string& name, std::string_view bytes) {
+    if (!StaysInside(name)) return false;
+    const std::filesystem::path path = folder / name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::FILE* pFile = std::fopen(path.c_str(), "wb");
+    if (pFile == nullptr) return false;
+    const bool fWritten = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+    return std::fclose(pFile) == 0 && fWritten;
+}
+
+// The whole content of a file; false when it cannot be read.
+bool ReadWhole(const char* pName, std::string* pBytes) {
+    std::FILE* pFile = std::fopen(pName, "rb");
+    if (pFile == nullptr) return false;
+    char baChunk[4096];
+    std::size_t nRead = 0;
+    while ((nRead = std::fread(baChunk, 1, sizeof baChunk, pFile)) > 0) pBytes->append(baChunk, nRead);
+    const bool fRead = std::ferror(pFile) == 0;
+    std::fclose(pFile);
+    return fRead;
+}
+
+// A fresh temporary folder made the working folder for the owner's
+// lifetime; the previous working folder and the console are restored and
+// the folder removed at the end.
+class DrvScratchFolder {
+public:
+    explicit DrvScratchFolder(std::string* pConsole) : mpOldSink(SysPubSetConsoleSink(pConsole)) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tarnlex-run-XXXXXX").string();
+        mnOldDir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (ec || mnOldDir < 0 || ::mkdtemp(pattern.data()) == nullptr) return;
+        mPath = pattern;
+        mfEntered = ::chdir(mPath.c_str()) == 0;
+    }
+    ~DrvScratchFolder() {
+        if (mnOldDir >= 0) {
+            if (::fchdir(mnOldDir) != 0) std::filesystem::current_path("/");
+            ::close(mnOldDir);
+        }
+        std::error_code ec;
+        if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
+        SysPubSetConsoleSink(mpOldSink);
+    }
+    DrvScratchFolder(const DrvScratchFolder&) = delete;
+    DrvScratchFolder& operator=(const DrvScratchFolder&) = delete;
+
+    bool Entered() const { return mfEntered; }
+    const std::filesystem::path& Path() const { return mPath; }
+
+private:
+    std::string* mpOldSink;
+    int mnOldDir = -1;
+    std::filesystem::path mPath;
+    bool mfEntered = false;
+};
+
+}  // namespace
+
+DrvCompileResult DrvCompileSource(std::string_view script, std::span<const DrvSourceFile> includes,
+                                  const DrvCompileOptions& options) {
+    DrvCompileResult result;
+    const DrvScratchFolder folder(&result.mConsole);
+    if (!folder.Entered() || !WriteSource(folder.Path(), DRV_INPROCESS_SCRIPT, script)) {
+        result.mnStatus = DRV_SCRIPT_NOT_OPENED;
+        return result;
+    }
+    for (const DrvSourceFile& file : includes) WriteSource(folder.Path(), file.mName, file.mBytes);
+    result.mnStatus = Tarnlex(DRV_INPROCESS_SCRIPT, DRV_INPROCESS_OUTPUT, options);
+    result.mfCompiled = ReadWhole(DRV_INPROCESS_OUTPUT, &result.mCompiled);
+    return result;
+}
