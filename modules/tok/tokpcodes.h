@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The variable-access families (IPOPVARC, IPUSHVARC, POPVARARR, PUSHVARARR,
+// POPVAR, PUSHVAR) come in local, global, super order, complex (C) forms
+// first: an emitter adds the memory space to the family's L form.
 enum TokPCode : std::uint8_t {
     TOK_PCODE_BP_NAME = 0x00,  // "_BP": name only
     TOK_PCODE_STATEMENT = 0x01,
@@ -79,12 +82,36 @@ enum TokPCode : std::uint8_t {
     TOK_PCODE_BUILTFNC1 = 0xD0,
     TOK_PCODE_BUILTSUB1 = 0xD1,
     TOK_PCODE_PUSHIMM = 0xD2,
-    TOK_PCODE_IPOPVARCL = 0xD3,    // + space: L, G, S
-    TOK_PCODE_IPUSHVARCL = 0xD6,   // + space
-    TOK_PCODE_POPVARARRCL = 0xD9,  // + space; +3 for the simple (S) forms
-    TOK_PCODE_PUSHVARARRCL = 0xDF, // + space; +3 for the simple forms
-    TOK_PCODE_POPVARCL = 0xE5,     // + space; +3 for the simple forms
-    TOK_PCODE_PUSHVARCL = 0xEB,    // + space; +3 for the simple forms
+    TOK_PCODE_IPOPVARCL = 0xD3,
+    TOK_PCODE_IPOPVARCG = 0xD4,
+    TOK_PCODE_IPOPVARCS = 0xD5,
+    TOK_PCODE_IPUSHVARCL = 0xD6,
+    TOK_PCODE_IPUSHVARCG = 0xD7,
+    TOK_PCODE_IPUSHVARCS = 0xD8,
+    TOK_PCODE_POPVARARRCL = 0xD9,
+    TOK_PCODE_POPVARARRCG = 0xDA,
+    TOK_PCODE_POPVARARRCS = 0xDB,
+    TOK_PCODE_POPVARARRSL = 0xDC,
+    TOK_PCODE_POPVARARRSG = 0xDD,
+    TOK_PCODE_POPVARARRSS = 0xDE,
+    TOK_PCODE_PUSHVARARRCL = 0xDF,
+    TOK_PCODE_PUSHVARARRCG = 0xE0,
+    TOK_PCODE_PUSHVARARRCS = 0xE1,
+    TOK_PCODE_PUSHVARARRSL = 0xE2,
+    TOK_PCODE_PUSHVARARRSG = 0xE3,
+    TOK_PCODE_PUSHVARARRSS = 0xE4,
+    TOK_PCODE_POPVARCL = 0xE5,
+    TOK_PCODE_POPVARCG = 0xE6,
+    TOK_PCODE_POPVARCS = 0xE7,
+    TOK_PCODE_POPVARSL = 0xE8,
+    TOK_PCODE_POPVARSG = 0xE9,
+    TOK_PCODE_POPVARSS = 0xEA,
+    TOK_PCODE_PUSHVARCL = 0xEB,
+    TOK_PCODE_PUSHVARCG = 0xEC,
+    TOK_PCODE_PUSHVARCS = 0xED,
+    TOK_PCODE_PUSHVARSL = 0xEE,
+    TOK_PCODE_PUSHVARSG = 0xEF,
+    TOK_PCODE_PUSHVARSS = 0xF0,
     TOK_PCODE_JMPNEVER = 0xF1,
     TOK_PCODE_ENDIMM = 0xF5,
     TOK_PCODE_JMPEQ = 0xF6,

@@ -29,10 +29,11 @@ struct TokTableText {
 // arguments so that keywords sharing parser, signature and number (UNTIL and
 // DOWHILE) still get records of their own.
 template <std::uint16_t Id, TokParseFunc ParseFunc, std::uint16_t Number>
-constexpr TokPrimKeyInfo StatementInfo{ParseFunc, nullptr, Number};
+constexpr TokPrimKeyInfo StatementInfo{TokKeyKind::Statement, ParseFunc, nullptr, Number};
 
-template <std::uint16_t Id, TokParseFunc ParseFunc, TokTableText Signature, std::uint16_t Number>
-constexpr TokPrimKeyInfo BuiltinInfo{ParseFunc, Signature.macText, Number};
+template <std::uint16_t Id, TokKeyKind Kind, TokParseFunc ParseFunc, TokTableText Signature,
+          std::uint16_t Number>
+constexpr TokPrimKeyInfo BuiltinInfo{Kind, ParseFunc, Signature.macText, Number};
 
 // Row of a keyword without primary-key information, read by other statements.
 template <TokTableText Name, std::uint16_t Id>
@@ -47,12 +48,12 @@ constexpr TokRsrvdKey StatementKey{TokQuickCodeOf(Name.macText), Name.macText, I
 // Row of a built-in subroutine: every signature letter is an argument.
 template <TokTableText Name, std::uint16_t Id, TokTableText Signature, std::uint16_t Number>
 constexpr TokRsrvdKey BuiltinSub{TokQuickCodeOf(Name.macText), Name.macText, Id,
-                                 &BuiltinInfo<Id, TokPrsParseBUILTinSUB, Signature, Number>};
+                                 &BuiltinInfo<Id, TokKeyKind::BuiltinSub, TokPrsParseBUILTinSUB, Signature, Number>};
 
 // Row of a built-in function: the first signature letter is the result type.
 template <TokTableText Name, std::uint16_t Id, TokTableText Signature, std::uint16_t Number>
 constexpr TokRsrvdKey BuiltinFunc{TokQuickCodeOf(Name.macText), Name.macText, Id,
-                                  &BuiltinInfo<Id, TokPrsParseBUILTinFUNC, Signature, Number>};
+                                  &BuiltinInfo<Id, TokKeyKind::BuiltinFunc, TokPrsParseBUILTinFUNC, Signature, Number>};
 
 // Row of an event-shaped table.
 constexpr TokSymbolicDef Symbol(const char* pName, std::uint16_t nValue) {

@@ -13,8 +13,6 @@
 #include "kvlpublic.h"
 #include "sysassert.h"
 #include "tknpublic.h"
-#include "tokcontext.h"
-#include "tokparsers.h"
 #include "tokpcodes.h"
 
 namespace {
@@ -81,19 +79,6 @@ int TokFindOperatorInRange(const RbfRingBuf* pToken, int nLoBound, int nHiBound)
     }
     return -1;
 }
-
-// The type keywords and the value type each one stands for.
-struct TokTypeKeyword {
-    std::uint16_t mnKeywordEnum;
-    std::uint16_t mnType;
-};
-
-constexpr TokTypeKeyword kaTypeKeywords[] = {
-    {TOK_KW_INTEGER, KVLTYPE_SLONG},
-    {TOK_KW_LONG, KVLTYPE_SLONG},
-    {TOK_KW_ULONG, KVLTYPE_ULONG},
-    {TOK_KW_STRING, KVLTYPE_STRING},
-};
 
 // Signature letters (upper case) and their value types. The first row of
 // each type gives the letter written back for it.
@@ -204,55 +189,12 @@ int TokFindOperator(const RbfRingBuf* pToken, bool fOperandExpected) {
     return -1;
 }
 
-ResultCode TokGetBuiltinFuncInfo(TokContext* pCtx, const TokPrimKeyInfo** ppPrimKeyInfo) {
-    SYS_ASSERT(pCtx);
-    SYS_ASSERT(ppPrimKeyInfo);
-    *ppPrimKeyInfo = nullptr;
-    const TokRsrvdKey* pRsrvdKey = TokFindRsrvdKey(&pCtx->msLineExtract);
-    if (pRsrvdKey == nullptr) {
-        return TOK_UNKNOWN_KEYWORD;
-    }
-    if (!TokIsPrimaryKey(pRsrvdKey)) {
-        return TOK_UNEXPECTED_TOKEN_IN_EXPR;
-    }
-    if (TokIsBuiltinSubroutine(pRsrvdKey)) {
-        return TOK_IS_SUBROUTINE;
-    }
-    if (!TokIsBuiltinFunction(pRsrvdKey)) {
-        return GENERIC_FAIL;
-    }
-    *ppPrimKeyInfo = pRsrvdKey->mpPrimKeyInfo;
-    return SUCCESS;
-}
-
-ResultCode TokPeekTypeKeyword(TokContext* pCtx, std::uint16_t* pnType, std::uint16_t nDefault) {
-    SYS_ASSERT(pCtx);
-    SYS_ASSERT(pnType);
-    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
-    const ResultCode nResult = TknPubPeekNextToken(pLineExtract);
-    if (RcIsFailure(nResult)) {
-        *pnType = KVLTYPE_EMPTY;
-        return nResult;
-    }
-    const std::uint16_t nKeywordEnum = TokGetKeywordEnum(pLineExtract);
-    for (const TokTypeKeyword& sTypeKeyword : kaTypeKeywords) {
-        if (nKeywordEnum == sTypeKeyword.mnKeywordEnum) {
-            *pnType = sTypeKeyword.mnType;
-            return TknPubAcceptToken(pLineExtract);
-        }
-    }
-    *pnType = nDefault;
-    return SUCCESS;
-}
-
-// True for a built-in function's row, recognised by its parse function.
 bool TokIsBuiltinFunction(const TokRsrvdKey* pRsrvdKey) {
-    return TokIsPrimaryKey(pRsrvdKey) && pRsrvdKey->mpPrimKeyInfo->mParseFunc == &TokPrsParseBUILTinFUNC;
+    return TokIsPrimaryKey(pRsrvdKey) && pRsrvdKey->mpPrimKeyInfo->meKind == TokKeyKind::BuiltinFunc;
 }
 
-// True for a built-in subroutine's row, recognised by its parse function.
 bool TokIsBuiltinSubroutine(const TokRsrvdKey* pRsrvdKey) {
-    return TokIsPrimaryKey(pRsrvdKey) && pRsrvdKey->mpPrimKeyInfo->mParseFunc == &TokPrsParseBUILTinSUB;
+    return TokIsPrimaryKey(pRsrvdKey) && pRsrvdKey->mpPrimKeyInfo->meKind == TokKeyKind::BuiltinSub;
 }
 
 ResultCode TokTypeFromLetter(char letter, std::uint16_t* pnType) {

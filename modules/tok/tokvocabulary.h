@@ -45,7 +45,11 @@ constexpr std::uint16_t TokQuickCodeOf(std::string_view name) {
     return static_cast<std::uint16_t>((nLen << 8) | nFirst);
 }
 
+// What a keyword with primary-key information is.
+enum class TokKeyKind : std::uint8_t { Statement, BuiltinSub, BuiltinFunc };
+
 struct TokPrimKeyInfo {
+    TokKeyKind meKind;
     TokParseFunc mParseFunc;
     const char* mpArgumentList;   // built-in signature, null for statements
     std::uint16_t mnCodeNumber;   // header p-code, built-in number, or TOK_NO_CODE_NUMBER
@@ -114,10 +118,6 @@ const TokSymbolicDef* TokFindEvent(const TknLineExtract* pLineExtract, const Tok
 // the unary operators; otherwise the binary ones.
 int TokFindOperator(const RbfRingBuf* pToken, bool fOperandExpected);
 
-// Primary-key information of the context's current token when it is a
-// built-in function; otherwise TOK_UNKNOWN_KEYWORD, TOK_UNEXPECTED_TOKEN_IN_EXPR,
-// TOK_IS_SUBROUTINE or GENERIC_FAIL.
-ResultCode TokGetBuiltinFuncInfo(TokContext* pCtx, const TokPrimKeyInfo** ppPrimKeyInfo);
 // Peeks at the next token: a type keyword (INTEGER, LONG, ULONG, STRING) is
 // taken and its type returned; anything else is left and nDefault returned.
 ResultCode TokPeekTypeKeyword(TokContext* pCtx, std::uint16_t* pnType, std::uint16_t nDefault);

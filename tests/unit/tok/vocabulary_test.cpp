@@ -191,36 +191,35 @@ TEST(Vocabulary, SignaturesUseKnownLettersAndFunctionsReturnValues) {
     }
 }
 
-TEST(Vocabulary, BuiltinFunctionInfoSortsWordsByKind) {
+TEST(Vocabulary, KeywordRowsSayWhatTheyAre) {
     struct Case {
         const char* text;
-        ResultCode result;
-        const char* signature;  // on success
-        std::uint16_t number;   // on success
+        bool function;
+        bool subroutine;
+        const char* signature;  // built-ins only
+        std::uint16_t number;   // built-ins only
     };
     const Case cases[] = {
-        {"strlen", SUCCESS, "De", 0x000},
-        {"MID$", SUCCESS, "EeDD", 0x004},
-        {"RAND", SUCCESS, "D", 0x101},
-        {"TIMERSTART", TOK_IS_SUBROUTINE, nullptr, 0},
-        {"PRINT", GENERIC_FAIL, nullptr, 0},
-        {"THEN", TOK_UNEXPECTED_TOKEN_IN_EXPR, nullptr, 0},
-        {"counter", TOK_UNKNOWN_KEYWORD, nullptr, 0},
+        {"strlen", true, false, "De", 0x000},
+        {"MID$", true, false, "EeDD", 0x004},
+        {"RAND", true, false, "D", 0x101},
+        {"TIMERSTART", false, true, nullptr, 0},
+        {"PRINT", false, false, nullptr, 0},
+        {"THEN", false, false, nullptr, 0},
     };
     for (const Case& c : cases) {
         VocabLine line(c.text);
-        line.Next();
-        const TokPrimKeyInfo* pInfo = nullptr;
-        EXPECT_EQ(TokGetBuiltinFuncInfo(line.Ctx(), &pInfo), c.result) << c.text;
-        if (c.result != SUCCESS) {
-            EXPECT_EQ(pInfo, nullptr) << c.text;
-            continue;
-        }
-        ASSERT_NE(pInfo, nullptr) << c.text;
-        EXPECT_EQ(pInfo->mParseFunc, TokPrsParseBUILTinFUNC);
-        EXPECT_STREQ(pInfo->mpArgumentList, c.signature);
-        EXPECT_EQ(pInfo->mnCodeNumber, c.number) << c.text;
+        const TokRsrvdKey* pRow = TokFindRsrvdKey(line.Next());
+        ASSERT_NE(pRow, nullptr) << c.text;
+        EXPECT_EQ(TokIsBuiltinFunction(pRow), c.function) << c.text;
+        EXPECT_EQ(TokIsBuiltinSubroutine(pRow), c.subroutine) << c.text;
+        if (!c.function) continue;
+        EXPECT_EQ(pRow->mpPrimKeyInfo->mParseFunc, TokPrsParseBUILTinFUNC);
+        EXPECT_STREQ(pRow->mpPrimKeyInfo->mpArgumentList, c.signature);
+        EXPECT_EQ(pRow->mpPrimKeyInfo->mnCodeNumber, c.number) << c.text;
     }
+    VocabLine unknown("counter");
+    EXPECT_EQ(TokFindRsrvdKey(unknown.Next()), nullptr);
 }
 
 TEST(Vocabulary, OperatorLookupDependsOnWhetherAnOperandIsExpected) {
