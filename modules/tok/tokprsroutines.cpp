@@ -43,16 +43,16 @@ constexpr std::uint16_t ONERROR_MODE_EXIT = 2;
 
 // THROWEVENT carries this in its context field.
 constexpr std::uint16_t THROWEVENT_CONTEXT = 15;
-// ONEVENT's handler address that unbinds an event.
+// ONEVENT's context field says which table the event number is from; its
+// handler address 0 unbinds the event.
+constexpr std::uint16_t ONEVENT_PLAIN = 0;
+constexpr std::uint16_t ONEVENT_MESSAGE = 1;
 constexpr std::uint16_t ONEVENT_NO_HANDLER = 0;
 
 // Bit 15 of a local offset addresses the frame of the routine being called
 // (its parameters), not the caller's own; a routine's local blocks must
 // therefore stay below it.
 constexpr std::uint16_t CALLEE_FRAME_BIT = 0x8000;
-
-// Buffer of one record read back: no instruction read back is longer.
-constexpr std::uint16_t READBACK_WORDS = 15;
 
 // Handlers are parameterless SUBs for errors; event handlers are FUNCTIONs
 // returning this type.
@@ -92,46 +92,30 @@ ResultCode ExpectLineEnd(TokContext* pCtx) {
     return pLineExtract->mnTokenLen == 0 ? SUCCESS : TOK_NOT_END_OF_STATEMENT;
 }
 
-// Reads the record at the current position; *pnRead words land in aRec.
-ResultCode ReadRecord(FsaFile* pFile, std::uint16_t (&aRec)[READBACK_WORDS], std::uint16_t* pnRead) {
-    return TksPubReadInstruction(pFile, aRec, READBACK_WORDS, pnRead);
-}
-
 // Reads back the label record at nHeaderPos and the DIM record of each of
 // its parameters, which follow it. The records lie in the code already
-// written; a record that is not what the header promises, or that would lie
-// at or beyond the end of the code, is TKS_PCODEFILE_INVALID. The write
-// position is back at the end of the code afterwards, whatever happened.
+// written: a parameter record that would lie at or beyond the end of the
+// code, or that no parameter list writes (an array, no type), is
+// TKS_PCODEFILE_INVALID. Every read leaves the write position at the end of
+// the code.
 ResultCode ReadRoutineParams(TokContext* pCtx, std::uint16_t nHeaderPos, std::vector<RoutineParam>* paParams) {
     FsaFile* pFile = pCtx->msWriter.mpFile;
     const std::uint16_t nEnd = TksPubGetPos(pFile);
-    const auto readAll = [&]() -> ResultCode {
-        if (nHeaderPos >= nEnd || !TksPubSeek(pFile, nHeaderPos)) return TOK_FILE_SEEK_ERROR;
-        std::uint16_t aRec[READBACK_WORDS] = {};
-        std::uint16_t nRead = 0;
-        if (const ResultCode rc = ReadRecord(pFile, aRec, &nRead); RcIsFailure(rc)) return rc;
-        const std::uint16_t nPCode = TksPCodeOf(aRec[0]);
-        const bool fSub = nPCode == TOK_PCODE_SUB && nRead == TKS_SUB_WORDS;
-        const bool fFunction = nPCode == TOK_PCODE_FUNCTION && nRead == TKS_FUNC_WORDS;
-        if (!fSub && !fFunction) return TKS_PCODEFILE_INVALID;
-        const std::uint16_t nParams = aRec[TKS_LABEL_POS_NUM_ARGS];
-        for (std::uint16_t i = 0; i < nParams; ++i) {
-            // Every record read moves on by its length, so this also bounds
-            // the loop by the code written.
-            if (TksPubGetPos(pFile) >= nEnd) return TKS_PCODEFILE_INVALID;
-            if (const ResultCode rc = ReadRecord(pFile, aRec, &nRead); RcIsFailure(rc)) return rc;
-            if (TksPCodeOf(aRec[0]) != TOK_PCODE_DIM || nRead != TKS_DIM_WORDS ||
-                aRec[TKS_DIM_POS_ARRAY_LEN] != 1 || (aRec[TKS_DIM_POS_TYPE] & 0xFF) == KVLTYPE_EMPTY) {
-                return TKS_PCODEFILE_INVALID;
-            }
-            paParams->push_back({static_cast<std::uint16_t>(aRec[TKS_DIM_POS_TYPE] & 0xFF),
-                                 aRec[TKS_DIM_POS_OFFSET]});
+    TksLabelRecord sLabel{};
+    if (const ResultCode rc = TksPubReadLabel(pFile, nHeaderPos, &sLabel); RcIsFailure(rc)) {
+        return rc == TKS_FILE_SEEK_ERROR ? TOK_FILE_SEEK_ERROR : rc;
+    }
+    std::uint32_t nPos = std::uint32_t{nHeaderPos} + (sLabel.mfFunction ? TKS_FUNC_WORDS : TKS_SUB_WORDS);
+    for (std::uint16_t i = 0; i < sLabel.mnNumArgs; ++i, nPos += TKS_DIM_WORDS) {
+        if (nPos + TKS_DIM_WORDS > nEnd) return TKS_PCODEFILE_INVALID;
+        TksDimRecord sDim{};
+        if (const ResultCode rc = TksPubReadDim(pFile, static_cast<std::uint16_t>(nPos), &sDim); RcIsFailure(rc)) {
+            return rc;
         }
-        return SUCCESS;
-    };
-    const ResultCode rc = readAll();
-    if (!TksPubSeek(pFile, nEnd) && !RcIsFailure(rc)) return TOK_FILE_SEEK_ERROR;
-    return rc;
+        if (sDim.mnArrayLength != 1 || sDim.mnType == KVLTYPE_EMPTY) return TKS_PCODEFILE_INVALID;
+        paParams->push_back({sDim.mnType, sDim.mnOffset});
+    }
+    return SUCCESS;
 }
 
 // True when the parameters are exactly the signature's letters, in order
@@ -216,14 +200,10 @@ ResultCode TokPrsStartRoutine(TokContext* pCtx, bool fFunction) {
     if (InRoutine(pCtx)) return TOK_NESTED_ROUTINE_BLOCK;
     if (!NestEmpty(pCtx)) return TOK_ROUTINE_LOCATION;
     TksWriter* pWriter = &pCtx->msWriter;
-    pWriter->manBlockSize[TKS_BLOCK_LOCAL_SIMPLE] = 0;
-    pWriter->manBlockSize[TKS_BLOCK_LOCAL_COMPLEX] = 0;
     if (const ResultCode rc = TokPcwWriteJump(pCtx, TOK_PCODE_JMP, TKS_PLACEHOLDER); RcIsFailure(rc)) return rc;
     const std::uint16_t nHeader = TokPcwCurrentPos(pCtx);
     pCtx->msCurrentRoutine = TokRoutine{nHeader, KVLTYPE_ILLEGAL};
-    pWriter->mnLocalHead = TKS_PLACEHOLDER;
-    pWriter->mnLocalLastLink = TKS_PLACEHOLDER;
-    pWriter->meCurrentChain = TksChain::Local;
+    TksPubBeginLocalChain(pWriter);
 
     std::uint16_t nHash = 0;
     bool fDollar = false;
@@ -294,9 +274,7 @@ ResultCode TokPrsEndRoutine(TokContext* pCtx, std::uint16_t nEndPCode) {
         return rc;
     }
     pCtx->msCurrentRoutine = TokRoutine{0, KVLTYPE_EMPTY};
-    pWriter->meCurrentChain = TksChain::Global;
-    pWriter->mnLocalHead = TKS_PLACEHOLDER;
-    pWriter->mnLocalLastLink = TKS_PLACEHOLDER;
+    TksPubEndLocalChain(pWriter);
     return SUCCESS;
 }
 
@@ -398,9 +376,10 @@ ResultCode TokPrsParseONEVENT(TokContext* pCtx, const TokRsrvdKey* pPrimaryKey) 
     bool fMessage = false;
     if (const ResultCode rc = TokPrsFindEvent(pCtx, &pEvent, &fMessage); RcIsFailure(rc)) return rc;
     const std::uint16_t nEvent = pEvent->mnSymbolValue;
+    const std::uint16_t nTable = fMessage ? ONEVENT_MESSAGE : ONEVENT_PLAIN;
     if (const ResultCode rc = NextTokenRequired(pCtx); RcIsFailure(rc)) return rc;
     const std::uint16_t nKeywordEnum = TokGetKeywordEnum(&pCtx->msLineExtract);
-    if (nKeywordEnum == KW_DISABLE) return TokPcwWriteThree(pCtx, nPCode, fMessage, nEvent, ONEVENT_NO_HANDLER);
+    if (nKeywordEnum == KW_DISABLE) return TokPcwWriteThree(pCtx, nPCode, nTable, nEvent, ONEVENT_NO_HANDLER);
     if (nKeywordEnum != KW_CALL) return TOK_SYNTAX_ERROR;
     const char* pSignature = fMessage ? gppTokMsgEventArgLists[nEvent] : NO_ARGUMENTS;
     TokLabelInfo sHandler{};
@@ -410,7 +389,7 @@ ResultCode TokPrsParseONEVENT(TokContext* pCtx, const TokRsrvdKey* pPrimaryKey) 
         return rc;
     }
     if (sHandler.meRetType != EVENT_HANDLER_RET_TYPE) return TOK_INCOMPATIBLE_ROUTINE;
-    return TokPcwWriteThree(pCtx, nPCode, fMessage, nEvent, sHandler.mnCodePos);
+    return TokPcwWriteThree(pCtx, nPCode, nTable, nEvent, sHandler.mnCodePos);
 }
 
 // WAITEVENT: waits, and waits again while the value it leaves is not zero.
