@@ -538,3 +538,9 @@ void PprPubClose(PprManager** ppManager) {
 void PprPubModuleCheck() {}
 
 void PprPubModuleInit() {}
+
+const char* PprPubDirectiveWord(std::size_t nIndex) {
+    constexpr std::size_t nDirectives = std::size(gaPprDirectives);
+    if (nIndex < nDirectives) return gaPprDirectives[nIndex].mpWord;
+    return nIndex == nDirectives ? PPR_CMPIF_WORD : nullptr;
+}

@@ -8,6 +8,7 @@
 // every expansion, alternating between passes, and only definitions allocate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rbfpublic.h"
@@ -63,3 +64,8 @@ void PprPubClose(PprManager** ppManager);
 // Module start-up entries (empty).
 void PprPubModuleCheck();
 void PprPubModuleInit();
+
+// The directive words the preprocessor knows (as written after "#"), the
+// conditional line's word last; null past the end. For tools that list the
+// language's words, such as the fuzzers' dictionary.
+const char* PprPubDirectiveWord(std::size_t nIndex);
