@@ -5,6 +5,7 @@
 // (a '/' or '\\' after the first character, "..") and the two modes that
 // act outside it (/copy writes the executable elsewhere, /W waits for a key)
 // are skipped.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -26,6 +27,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t FUZZ_MAX_ARGS = 16;
+
+// The working folder of the fuzzer itself (its corpus paths may be
+// relative), restored after every run.
+int& HomeFolder() {
+    static int snFd = -1;
+    return snFd;
+}
 
 // The folder of the runs.
 fs::path& Sandbox() {
@@ -61,6 +69,8 @@ bool IsSafe(std::string_view arg) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*pArgc*/, char*** /*pArgv*/) {
     DrvStartModules();
+    HomeFolder() = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (HomeFolder() < 0) std::abort();
     std::string pattern = (fs::temp_directory_path() / "tarnlex-fuzz-cmd-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     Sandbox() = pattern;
@@ -93,5 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     std::string* pOld = SysPubSetConsoleSink(&console);
     (void)DrvRunCommandLine(argv);
     SysPubSetConsoleSink(pOld);
+    if (::fchdir(HomeFolder()) != 0) std::abort();
     return 0;
 }
