@@ -44,7 +44,7 @@ def generate(n_globals, n_routines, n_statements, n_cases, seed=1):
     for i in range(0, n_strings, 10):
         names = strs[i:i + 10]
         t.line("DIM " + ", ".join(n + "$" for n in names), "; ".join(f'{n} = ""' for n in names))
-    t.line("DIM tbl[64]", "tbl = {}")
+    t.line("DIM tbl[32]", "tbl = {}")
 
     def g():
         return rnd.choice(num)
@@ -57,11 +57,14 @@ def generate(n_globals, n_routines, n_statements, n_cases, seed=1):
     for r in range(n_routines):
         t.line(f"FUNCTION f{r}(a, b)", f"function f{r}(a, b)")
         t.line("DIM t, u", "local t, u = 0, 0")
-        for k in range(per_routine):
+        body_end = t.statements + per_routine - 2 * n_cases - 5
+        k = 0
+        while t.statements < body_end:
+            k += 1
             a, b = g(), g()
             kind = k % 4
             if kind == 0:
-                t.line(f"t = a + {a} * 3 - b", f"t = a + {a} * 3 - b", refs=4)
+                t.line(f"t = a + {a} * 3 - b + {b}", f"t = a + {a} * 3 - b + {b}", refs=5)
             elif kind == 1:
                 t.line(f"IF t > {b} THEN", f"if t > {b} then", refs=2)
                 t.line(f"u = u + {a}", f"u = u + {a}", refs=3)
@@ -71,7 +74,7 @@ def generate(n_globals, n_routines, n_statements, n_cases, seed=1):
                 t.line("ENDWHILE", "end")
                 t.line("ENDIF", "end")
             elif kind == 2:
-                t.line(f"{a} = {a} + t", f"{a} = {a} + t", refs=3)
+                t.line(f"{a} = {a} + t - {b} * u", f"{a} = {a} + t - {b} * u", refs=5)
             else:
                 t.line(f"u = u * 2 + {b}", f"u = u * 2 + {b}", refs=3)
         t.line("SELECT t", "local sel = t", refs=1)
@@ -87,10 +90,10 @@ def generate(n_globals, n_routines, n_statements, n_cases, seed=1):
     # Main code: assignments, string building, calls and loops over globals.
     i = 0
     while t.statements < n_statements:
-        a, b, c = g(), g(), g()
+        a, b, c, d, e = g(), g(), g(), g(), g()
         kind = i % 5
         if kind == 0:
-            t.line(f"{a} = {b} + {c} * 2 - {a}", f"{a} = {b} + {c} * 2 - {a}", refs=4)
+            t.line(f"{a} = {b} + {c} * 2 - {a} + ({d} & {e})", f"{a} = {b} + {c} * 2 - {a} + ({d} & {e})", refs=6)
         elif kind == 1:
             x, y = s(), s()
             t.line(f'{x}$ = {y}$ + "ab" + {x}$', f'{x} = {y} .. "ab" .. {x}', refs=3)
@@ -98,11 +101,11 @@ def generate(n_globals, n_routines, n_statements, n_cases, seed=1):
             t.line(f"{a} = f{rnd.randrange(n_routines)}({b}, {c})",
                    f"{a} = f{rnd.randrange(n_routines)}({b}, {c})", refs=3)
         elif kind == 3:
-            t.line(f"IF {a} == {b} THEN", f"if {a} == {b} then", refs=2)
-            t.line(f"{c} = {c} + 1", f"{c} = {c} + 1", refs=2)
+            t.line(f"IF {a} == {b} && {d} < {e} THEN", f"if {a} == {b} and {d} < {e} then", refs=4)
+            t.line(f"{c} = {c} + {d} - {e}", f"{c} = {c} + {d} - {e}", refs=4)
             t.line("ENDIF", "end")
         else:
-            t.line(f"tbl[{i % 64}] = {a} + {b}", f"tbl[{i % 64}] = {a} + {b}", refs=3)
+            t.line(f"tbl[{i % 32}] = {a} + {b} * {c} - {d}", f"tbl[{i % 32}] = {a} + {b} * {c} - {d}", refs=5)
         i += 1
     return t
 
@@ -111,8 +114,8 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("outdir")
     p.add_argument("--globals", type=int, default=500)
-    p.add_argument("--routines", type=int, default=40)
-    p.add_argument("--statements", type=int, default=3000)
+    p.add_argument("--routines", type=int, default=30)
+    p.add_argument("--statements", type=int, default=5000)
     p.add_argument("--cases", type=int, default=20)
     o = p.parse_args()
     t = generate(o.globals, o.routines, o.statements, o.cases)
