@@ -9,6 +9,9 @@
 
 #include "drvcompile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -30,6 +33,7 @@
 #include "pprpublic.h"
 #include "rbfpublic.h"
 #include "sysconsole.h"
+#include "tkslayout.h"
 #include "tokpublic.h"
 #include "tokvocabulary.h"
 
@@ -70,7 +74,7 @@ constexpr const char* DRV_REPORT_PREFIX_NEXT = "       : ";
 
 // Owners of the open source files and of the preprocessor.
 struct FileCloser {
-    void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+    void operator()(std::FILE* pFile) const { FsaTgtClose(pFile); }
 };
 using DrvFile = std::unique_ptr<std::FILE, FileCloser>;
 
@@ -96,10 +100,8 @@ struct DrvSourceReader {
     std::array<DrvIncludeLevel, DRV_INCLUDE_DEPTH> maStack;
     int mnTop = -1;
     // The compile's output file: an include request for it is refused, and
-    // when it existed before the compile mfOutputProtected then keeps it from
-    // being written or deleted.
+    // mfOutputProtected then keeps it from being written or deleted.
     std::string mOutputName;
-    bool mfOutputExisted = false;
     bool mfOutputProtected = false;
     bool mfReadFailed = false;
 };
@@ -118,7 +120,6 @@ void ResetReader(DrvSourceReader* pReader) {
     pReader->mCurrentName.clear();
     pReader->mnLineNumber = 0;
     pReader->mOutputName.clear();
-    pReader->mfOutputExisted = false;
     pReader->mfOutputProtected = false;
     pReader->mfReadFailed = false;
 }
@@ -139,10 +140,10 @@ ResultCode DrvIncludePush(void* pCookie, const char* pFileName) {
     if (path.empty()) return PPR_INCLUDE_FILE_MISSING;
     if (IsSameFile(path, pReader->mOutputName)) {
         SysPubPrintf("[ERROR] Include file <%s> is the output file and cannot be overwritten\n", pFileName);
-        pReader->mfOutputProtected = pReader->mfOutputExisted;
+        pReader->mfOutputProtected = true;
         return PPR_INCLUDE_FILE_MISSING;
     }
-    DrvFile pFile(std::fopen(path.c_str(), "r"));
+    DrvFile pFile(FsaTgtOpenRead(path.c_str()));
     if (!pFile) return PPR_INCLUDE_FILE_MISSING;
     DrvIncludeLevel& level = pReader->maStack[++pReader->mnTop];
     level.mpFile = std::move(pReader->mpInput);
@@ -171,7 +172,7 @@ bool DrvIncludePop(DrvSourceReader* pReader) {
 std::size_t ReadRawLine(std::FILE* pFile, char* pBuffer) {
     std::size_t nRead = 0;
     while (nRead < DRV_MAX_LINE_CHARS) {
-        const int c = std::getc(pFile);
+        const int c = FsaTgtGetc(pFile);
         if (c == EOF) break;
         pBuffer[nRead++] = static_cast<char>(c);
         if (c == '\n') break;
@@ -181,19 +182,20 @@ std::size_t ReadRawLine(std::FILE* pFile, char* pBuffer) {
 
 // Reads the next line of the source, resuming suspended files as include
 // files end; cuts it at a zero byte and drops trailing blanks and control
-// characters. Returns false at
-// the end of all input or when a file fails to read (mfReadFailed). Counts
-// the line in the line number either way.
+// characters. Returns false at the end of all input or when a file fails
+// to read (mfReadFailed). Counts the line in the line number either way.
 bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen) {
     std::size_t nRead = 0;
     for (;;) {
         nRead = ReadRawLine(pReader->mpInput.get(), pBuffer);
-        if (nRead > 0) break;
-        // A file that fails to read (a folder, a device error) is no end of input.
-        if (std::ferror(pReader->mpInput.get()) != 0) {
+        // A file that fails to read (a folder, a device error) is no end of
+        // input, and the part of a line read before the failure is no line.
+        if (FsaTgtReadFailed(pReader->mpInput.get())) {
             pReader->mfReadFailed = true;
+            nRead = 0;
             break;
         }
+        if (nRead > 0) break;
         if (!DrvIncludePop(pReader)) break;
     }
     ++pReader->mnLineNumber;
@@ -349,8 +351,6 @@ int OpenOutput(DrvCompile* pCompile, const std::string& scriptName) {
         DrvDiagFile(pReader->mOutputName, TOK_FILE_OPEN_ERROR);
         return DRV_OPEN_FAILED;
     }
-    std::error_code ec;
-    pReader->mfOutputExisted = std::filesystem::exists(pReader->mOutputName, ec);
     RbfRingBuf sOutName{};
     RbfPubInitFromBuffer(&sOutName, pReader->mOutputName.data(),
                          static_cast<std::uint16_t>(pReader->mOutputName.size()));
@@ -382,14 +382,30 @@ int CloseOutput(DrvCompile* pCompile, int status) {
     return status;
 }
 
-// Removes what a failed compile left under the output name, unless that
-// file is a source file of the compile. Only a plain file is removed.
+// True when the file starts like a compiled file: its header word and the
+// format version, low byte first.
+bool IsCompiledFile(const std::string& name) {
+    DrvFile pFile(FsaTgtOpenRead(name.c_str()));
+    std::array<std::uint8_t, 4> baStart{};
+    if (!pFile || FsaTgtRead(baStart.data(), 1, baStart.size(), pFile.get()) != baStart.size()) return false;
+    const auto word = [&baStart](std::size_t i) {
+        return static_cast<std::uint16_t>(baStart[2 * i] | (baStart[2 * i + 1] << 8));
+    };
+    return word(0) == TKS_HDR_FIRST_WORD && word(1) == TKS_HDR_VERSION;
+}
+
+// After a failed compile: a failed compile stores nothing under the output
+// name (the compiled file replaces it only once finished), so what stands
+// there is older. A stale compiled file is removed, as it no longer matches
+// its script; anything else (a source, notes, a link) is some other file the
+// user keeps, and so is a source file of this compile.
 void DeleteOutput(const DrvSourceReader& reader) {
     if (reader.mfOutputProtected) return;
     std::error_code ec;
     const std::filesystem::path path(reader.mOutputName);
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
-        std::filesystem::remove(path, ec);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
+        IsCompiledFile(reader.mOutputName)) {
+        FsaTgtRemove(reader.mOutputName.c_str());
     }
 }
 
@@ -397,7 +413,7 @@ void DeleteOutput(const DrvSourceReader& reader) {
 // driver status. The output is closed before returning.
 int CompileOpened(DrvCompile* pCompile, const std::string& scriptName) {
     DrvSourceReader* pReader = pCompile->mpReader;
-    pReader->mpInput.reset(std::fopen(scriptName.c_str(), "rb"));
+    pReader->mpInput.reset(FsaTgtOpenRead(scriptName.c_str()));
     if (!pReader->mpInput) {
         SysPubPrintf("[ERROR] Failed to open input file <%s> for processing\n\n", scriptName.c_str());
         DrvDiagFile(scriptName, FSA_OPEN_FAIL);
@@ -468,3 +484,87 @@ std::string DrvBuildOutputName(const std::string& optionOName, const std::string
 }
 
 void DrvClearIncludeStack() { ResetReader(&Reader()); }
+
+namespace {
+
+// True for a relative name without ".." that stays inside its folder.
+bool StaysInside(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (name.empty() || path.is_absolute() || path.has_root_name()) return false;
+    return std::none_of(path.begin(), path.end(), [](const std::filesystem::path& part) { return part == ".."; });
+}
+
+// Writes a source file inside the folder; false when it cannot be written.
+bool WriteSource(const std::filesystem::path& folder, const std::string& name, std::string_view bytes) {
+    if (!StaysInside(name)) return false;
+    const std::filesystem::path path = folder / name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::FILE* pFile = std::fopen(path.c_str(), "wb");
+    if (pFile == nullptr) return false;
+    const bool fWritten = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), pFile) == bytes.size();
+    return std::fclose(pFile) == 0 && fWritten;
+}
+
+// The whole content of a file; false when it cannot be read.
+bool ReadWhole(const char* pName, std::string* pBytes) {
+    std::FILE* pFile = std::fopen(pName, "rb");
+    if (pFile == nullptr) return false;
+    char baChunk[4096];
+    std::size_t nRead = 0;
+    while ((nRead = std::fread(baChunk, 1, sizeof baChunk, pFile)) > 0) pBytes->append(baChunk, nRead);
+    const bool fRead = std::ferror(pFile) == 0;
+    std::fclose(pFile);
+    return fRead;
+}
+
+// A fresh temporary folder made the working folder for the owner's
+// lifetime; the previous working folder and the console are restored and
+// the folder removed at the end.
+class DrvScratchFolder {
+public:
+    explicit DrvScratchFolder(std::string* pConsole) : mpOldSink(SysPubSetConsoleSink(pConsole)) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "tarnlex-run-XXXXXX").string();
+        mnOldDir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (ec || mnOldDir < 0 || ::mkdtemp(pattern.data()) == nullptr) return;
+        mPath = pattern;
+        mfEntered = ::chdir(mPath.c_str()) == 0;
+    }
+    ~DrvScratchFolder() {
+        if (mnOldDir >= 0) {
+            if (::fchdir(mnOldDir) != 0) std::filesystem::current_path("/");
+            ::close(mnOldDir);
+        }
+        std::error_code ec;
+        if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
+        SysPubSetConsoleSink(mpOldSink);
+    }
+    DrvScratchFolder(const DrvScratchFolder&) = delete;
+    DrvScratchFolder& operator=(const DrvScratchFolder&) = delete;
+
+    bool Entered() const { return mfEntered; }
+    const std::filesystem::path& Path() const { return mPath; }
+
+private:
+    std::string* mpOldSink;
+    int mnOldDir = -1;
+    std::filesystem::path mPath;
+    bool mfEntered = false;
+};
+
+}  // namespace
+
+DrvCompileResult DrvCompileSource(std::string_view script, std::span<const DrvSourceFile> includes,
+                                  const DrvCompileOptions& options) {
+    DrvCompileResult result;
+    const DrvScratchFolder folder(&result.mConsole);
+    if (!folder.Entered() || !WriteSource(folder.Path(), DRV_INPROCESS_SCRIPT, script)) {
+        result.mnStatus = DRV_SCRIPT_NOT_OPENED;
+        return result;
+    }
+    for (const DrvSourceFile& file : includes) WriteSource(folder.Path(), file.mName, file.mBytes);
+    result.mnStatus = Tarnlex(DRV_INPROCESS_SCRIPT, DRV_INPROCESS_OUTPUT, options);
+    result.mfCompiled = ReadWhole(DRV_INPROCESS_OUTPUT, &result.mCompiled);
+    return result;
+}

@@ -1,7 +1,9 @@
 // The compile driver: turns one script file into one compiled file.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "systypes.h"
 
@@ -22,3 +24,32 @@ std::string DrvBuildOutputName(const std::string& optionOName, const std::string
 
 // Clears the include stack's file table (once at start-up).
 void DrvClearIncludeStack();
+
+// A source file of an in-process compile: a name relative to the script's
+// folder (no "..", not absolute) and its bytes.
+struct DrvSourceFile {
+    std::string mName;
+    std::string mBytes;
+};
+
+// What an in-process compile gives back.
+struct DrvCompileResult {
+    int mnStatus = 0;          // the driver status, as Tarnlex returns it
+    std::string mConsole;      // everything the compile printed
+    bool mfCompiled = false;   // a compiled file was left under the output name
+    std::string mCompiled;     // its bytes
+};
+
+// Name of the script and of its compiled file in an in-process compile.
+constexpr const char* DRV_INPROCESS_SCRIPT = "script.sb";
+constexpr const char* DRV_INPROCESS_OUTPUT = "script.kvc";
+
+// Compiles script bytes in-process: the script (as "script.sb") and its
+// include files are written to a fresh temporary folder, which is the
+// working folder while Tarnlex compiles them exactly as the command line
+// does; the console is collected instead of printed. The folder is removed
+// and the working folder restored afterwards, so nothing of one call is
+// left for the next. A file whose name would leave the folder is not
+// written. Status 11 when the temporary folder cannot be made.
+DrvCompileResult DrvCompileSource(std::string_view script, std::span<const DrvSourceFile> includes,
+                                  const DrvCompileOptions& options);

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "drvbanner.h"
 #include "fsatarget.h"
@@ -21,6 +19,8 @@ namespace {
 
 // Status of a failed copy.
 constexpr int COPY_FAILED = 2000;
+// Permission bits of the copy: an executable everyone may run.
+constexpr unsigned COPY_MODE = 0755;
 
 // Copy names are built with backslashes as folder separators; this host
 // separates folders with '/'.
@@ -29,40 +29,29 @@ std::string HostPath(std::string name) {
     return name;
 }
 
-// Copies the rest of pSource to pCopy; false when a read or a write fails.
-bool CopyStream(std::FILE* pSource, std::FILE* pCopy) {
+// Copies the rest of pSource to the output; false when a read or a write
+// fails.
+bool CopyStream(std::FILE* pSource, FsaTgtOutput* pCopy) {
     std::array<char, 64 * 1024> buffer;
     for (;;) {
-        const std::size_t nRead = std::fread(buffer.data(), 1, buffer.size(), pSource);
-        if (nRead > 0 && std::fwrite(buffer.data(), 1, nRead, pCopy) != nRead) {
+        const std::size_t nRead = FsaTgtRead(buffer.data(), 1, buffer.size(), pSource);
+        if (nRead > 0 && !FsaTgtOutputWrite(pCopy, buffer.data(), nRead)) {
             return false;
         }
         if (nRead < buffer.size()) {
-            return std::ferror(pSource) == 0;
+            return !FsaTgtReadFailed(pSource);
         }
     }
 }
 
-// Writes the copy at hostPath from the open source and makes it executable
-// (mode 0755). False when it cannot be created, completely written or made
-// executable; an incomplete copy is removed.
+// Writes the copy at hostPath from the open source, executable (mode 0755).
+// The copy is stored whole or not at all: false when it cannot be created
+// (also when the name is a folder, a pipe or a device) or completely
+// written, and then nothing under the name has changed.
 bool WriteCopy(std::FILE* pSource, const std::string& hostPath) {
-    namespace fs = std::filesystem;
-    ToolsFile copy(std::fopen(hostPath.c_str(), "wb"));
-    if (!copy) {
-        return false;
-    }
-    const bool fCopied = CopyStream(pSource, copy.get());
-    const bool fClosed = std::fclose(copy.release()) == 0;
-    std::error_code error;
-    if (fCopied && fClosed) {
-        fs::permissions(hostPath, static_cast<fs::perms>(0755), error);
-        if (!error) {
-            return true;
-        }
-    }
-    fs::remove(hostPath, error);
-    return false;
+    FsaTgtOutput copy;
+    return FsaTgtOutputBegin(&copy, hostPath) && CopyStream(pSource, &copy) &&
+           FsaTgtOutputCommit(&copy, COPY_MODE) == FsaTgtStored::Stored;
 }
 
 }  // namespace
@@ -75,7 +64,7 @@ int DrvCopyExecutable(const std::string& copyFolder) {
     const std::string copyName = copyFolder + "\\Tarnx" + DrvNameSuffix() + ".exe";
     const std::string sourceName = FsaTgtOwnExecutable();
 
-    ToolsFile source(sourceName.empty() ? nullptr : std::fopen(sourceName.c_str(), "rb"));
+    ToolsFile source(sourceName.empty() ? nullptr : FsaTgtOpenRead(sourceName.c_str()));
     if (!source) {
         SysPubPrintf("\nExe file <%s> could not be opened\n", sourceName.c_str());
         return COPY_FAILED;

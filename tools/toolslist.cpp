@@ -276,11 +276,11 @@ private:
     // Reads one little-endian word; false at the end of the file (a last odd
     // byte does not make a word).
     bool ReadWord(std::uint16_t& nWord) {
-        const int nLow = std::fgetc(mpFile);
+        const int nLow = FsaTgtGetc(mpFile);
         if (nLow == EOF) {
             return false;
         }
-        const int nHigh = std::fgetc(mpFile);
+        const int nHigh = FsaTgtGetc(mpFile);
         if (nHigh == EOF) {
             return false;
         }
@@ -371,7 +371,10 @@ ResultCode ToolsListFile(const char* pFileName) {
     SysPubPrintf("%s", STAR_LINE);
 
     Lister lister(file.get());
-    const ResultCode nResult = lister.Run();
+    ResultCode nResult = lister.Run();
+    if (nResult == SUCCESS) {
+        nResult = ToolsCheckReadComplete(pFileName, file.get());
+    }
     file.reset();
 
     SysPubPrintf("%s", STAR_LINE);

@@ -51,7 +51,7 @@ unsigned long PrintUploadLines(std::FILE* pFile, std::size_t nBytesPerLine) {
     std::array<char, LINE_CHARS> line;
     unsigned long nTotal = 0;
     for (;;) {
-        const std::size_t nRead = std::fread(bytes.data(), 1, nBytesPerLine, pFile);
+        const std::size_t nRead = FsaTgtRead(bytes.data(), 1, nBytesPerLine, pFile);
         if (nRead == 0) {
             return nTotal;
         }
@@ -81,7 +81,8 @@ ResultCode ToolsLoadList(const char* pFileName, int nBytesPerLine, const char* p
     // line buffer safe for any caller.
     const int nClamped = std::clamp(nBytesPerLine, MIN_BYTES_PER_LINE, MAX_BYTES_PER_LINE);
     const unsigned long nTotal = PrintUploadLines(file.get(), static_cast<std::size_t>(nClamped));
-    if (fFramed) {
+    const ResultCode nResult = ToolsCheckReadComplete(pFileName, file.get());
+    if (fFramed && nResult == SUCCESS) {
         SysPubPrintf("AT+FCL\r\n");
     }
     file.reset();
@@ -89,5 +90,5 @@ ResultCode ToolsLoadList(const char* pFileName, int nBytesPerLine, const char* p
     SysPubPrintf("%s", COMMENT_STAR_LINE);
     SysPubPrintf("// File <%s> size <%lu> bytes\r\n", pFileName, nTotal);
     SysPubPrintf("%s\r\n", COMMENT_STAR_LINE);
-    return SUCCESS;
+    return nResult;
 }

@@ -2,10 +2,13 @@
 // record holds the whole image of its file in memory.
 //
 // A file opened for reading is loaded at open. A file opened for writing
-// starts with an empty image; open only makes sure the file can be created
-// and leaves any existing bytes alone, so a name that happens to collide with
-// a source file never costs that file its content before the compile has
-// decided to keep its output. Close stores the image with one write.
+// starts with an empty image; open starts a temporary file beside the final
+// name (refusing a name that is a folder, a pipe or a device) and leaves any
+// existing file alone, so a name that happens to collide with a source file
+// never costs that file its content before the compile has decided to keep
+// its output. Close writes the image to the temporary file, flushes it to
+// disk and renames it onto the final name: a file under the final name is
+// always whole.
 #include "fsapublic.h"
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <new>
 #include <vector>
 
+#include "fsatarget.h"
 #include "kvgresultcodes.h"
 #include "rbfpublic.h"
 #include "sysassert.h"
@@ -46,18 +50,16 @@ struct FsaFile {
     } sPcScript;
     std::vector<std::uint8_t> mImage;  // the file's whole content
     std::size_t mnPos = 0;             // byte position of the next read or write
+    FsaTgtOutput mOutput;              // where a written image is stored
 };
 
 namespace {
 
-// Closes a stream that was only read or probed.
+// Closes a stream that was only read.
 struct FileCloser {
-    void operator()(std::FILE* fp) const { std::fclose(fp); }
+    void operator()(std::FILE* fp) const { FsaTgtClose(fp); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens a stream owned by the returned pointer (null when it fails).
-FilePtr OpenStream(const char* pName, const char* pMode) { return FilePtr(std::fopen(pName, pMode)); }
 
 // True for a record that may be read or written.
 bool IsUsable(const FsaFile* pFile) {
@@ -106,21 +108,16 @@ ResultCode CopyName(const RbfRingBuf* pName, FsaFile* pFile) {
 
 // Loads the whole file into the image; false when it cannot be read.
 bool LoadImage(FsaFile* pFile) {
-    FilePtr fp = OpenStream(pFile->sPcScript.baFilename, "rb");
+    FilePtr fp(FsaTgtOpenRead(pFile->sPcScript.baFilename));
     if (!fp) {
         return false;
     }
     std::uint8_t baChunk[4096];
     std::size_t nRead = 0;
-    while ((nRead = std::fread(baChunk, 1, sizeof baChunk, fp.get())) > 0) {
+    while ((nRead = FsaTgtRead(baChunk, 1, sizeof baChunk, fp.get())) > 0) {
         pFile->mImage.insert(pFile->mImage.end(), baChunk, baChunk + nRead);
     }
-    return std::ferror(fp.get()) == 0;  // a folder opens but cannot be read
-}
-
-// Makes sure a file for writing can be created, without emptying it.
-bool CheckCreatable(const FsaFile* pFile) {
-    return static_cast<bool>(OpenStream(pFile->sPcScript.baFilename, "ab"));
+    return !FsaTgtReadFailed(fp.get());  // a folder opens but cannot be read
 }
 
 // Opens the record's file in its mode; 0 or the refusal code.
@@ -130,7 +127,7 @@ ResultCode OpenOnHost(FsaFile* pFile) {
             return LoadImage(pFile) ? 0 : FSA_OPEN_FAIL;
         case FSA_MODE_WRITE:
         case FSA_MODE_READWRITE:
-            return CheckCreatable(pFile) ? 0 : FSA_OPEN_FAIL;
+            return FsaTgtOutputBegin(&pFile->mOutput, pFile->sPcScript.baFilename) ? 0 : FSA_OPEN_FAIL;
         default:
             return FSA_OPENMODE_NOTALLOWED;
     }
@@ -162,23 +159,24 @@ std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nByt
 // Writes whole items (null data: filler); returns the whole items written.
 std::size_t PutItems(FsaFile* pFile, const void* pData, std::size_t nCount, std::size_t nSize) {
     std::size_t nBytes = 0;
-    if (!CanWrite(pFile) || nSize == 0 || !ByteCount(nCount, nSize, &nBytes)) {
+    if (!CanWrite(pFile) || nSize == 0 || !ByteCount(nCount, nSize, &nBytes) || FsaTgtFaultDue(FsaTgtOp::Write)) {
         return 0;
     }
     return PutBytes(pFile, static_cast<const std::uint8_t*>(pData), nBytes) / nSize;
 }
 
 // Stores the image as the file's whole content; 0 or the failure code.
-ResultCode StoreImage(const FsaFile* pFile) {
-    std::FILE* fp = std::fopen(pFile->sPcScript.baFilename, "wb");
-    if (fp == nullptr) {
-        return FSA_FAIL_OPENFILE;
+ResultCode StoreImage(FsaFile* pFile) {
+    FsaTgtOutputWrite(&pFile->mOutput, pFile->mImage.data(), pFile->mImage.size());
+    switch (FsaTgtOutputCommit(&pFile->mOutput, 0)) {
+        case FsaTgtStored::Stored:
+            return 0;
+        case FsaTgtStored::RenameFailed:
+            return FSA_RENAME_ERROR;
+        case FsaTgtStored::WriteFailed:
+            break;
     }
-    const std::size_t nSize = pFile->mImage.size();
-    const bool fWritten = nSize == 0 || std::fwrite(pFile->mImage.data(), 1, nSize, fp) == nSize;
-    const bool fFlushed = std::fflush(fp) == 0;
-    const bool fClosed = std::fclose(fp) == 0;  // a full disk may show only here
-    return fWritten && fFlushed && fClosed ? 0 : FSA_MEDIA_FULL;
+    return FSA_MEDIA_FULL;
 }
 
 // The file layer has nothing to flush at shutdown: images are stored at close.
@@ -214,7 +212,8 @@ FsaFile* FsaPubOpen(std::uint16_t nMedium, const RbfRingBuf* pName, std::uint16_
 
 std::size_t FsaPubRead(FsaFile* pFile, void* pBuf, std::size_t nCount, std::size_t nSize) {
     std::size_t nBytes = 0;
-    if (!CanRead(pFile) || pBuf == nullptr || nSize == 0 || !ByteCount(nCount, nSize, &nBytes)) {
+    if (!CanRead(pFile) || pBuf == nullptr || nSize == 0 || !ByteCount(nCount, nSize, &nBytes) ||
+        FsaTgtFaultDue(FsaTgtOp::Read)) {
         return 0;
     }
     const std::size_t nAvailable =
@@ -241,7 +240,8 @@ std::size_t FsaPubWriteFiller(FsaFile* pFile, std::size_t nCount, std::size_t nS
 }
 
 bool FsaPubSeek(FsaFile* pFile, std::uint32_t nPos) {
-    if (!IsUsable(pFile) || nPos > std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mImage.size())) {
+    if (!IsUsable(pFile) || nPos > std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mImage.size()) ||
+        FsaTgtFaultDue(FsaTgtOp::Seek)) {
         return false;
     }
     pFile->mnPos = nPos;

@@ -5,7 +5,8 @@
 // chains, routine records, patches), so the record keeps the file's whole
 // image in memory: reads, writes and seeks never cost a system call. The
 // image reaches the disk when the file is closed; a file opened for reading
-// is loaded whole at open.
+// is loaded whole at open. A written image is stored through a temporary
+// file that replaces the final name only once complete and flushed.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +28,9 @@ constexpr std::uint32_t FSA_MEDIUM_SIZE = 0x20000;
 
 // Opens a file; null on failure with *pResult set (FSA_FILENAME_EMPTY,
 // FSA_OPENMODE_NOTALLOWED, FSA_OPEN_FAIL, MALLOC_FAIL). Opening for writing
-// checks that the file can be created but leaves an existing file's bytes
-// alone until the file is closed.
+// refuses a name that exists and is not a regular file (FSA_OPEN_FAIL, at
+// once: a pipe never blocks it) and starts the temporary file; an existing
+// file under the name keeps its bytes until the file is closed.
 FsaFile* FsaPubOpen(std::uint16_t nMedium, const RbfRingBuf* pName, std::uint16_t nMode,
                     std::uint32_t nSizeHint, ResultCode* pResult);
 
@@ -43,10 +45,12 @@ bool FsaPubSeek(FsaFile* pFile, std::uint32_t nPos);
 bool FsaPubTell(FsaFile* pFile, std::uint32_t* pnPos);
 
 // Closes the file, stores a written image on disk, frees the record and
-// clears *ppFile. Returns 0, or FSA_FAIL_OPENFILE / FSA_MEDIA_FULL when the
-// image could not be stored whole. An empty pointer is ignored.
+// clears *ppFile. Returns 0, or FSA_MEDIA_FULL (the image could not be
+// written whole) / FSA_RENAME_ERROR (it could not replace the final name);
+// either way the final name keeps what it held. An empty pointer is ignored.
 ResultCode FsaPubClose(FsaFile** ppFile);
-// Closes without storing anything: the file on disk stays as it was.
+// Closes without storing anything: the file on disk stays as it was, and no
+// temporary file is left.
 void FsaPubAbandon(FsaFile** ppFile);
 
 std::uint32_t FsaPubMediumSize(std::uint16_t nMedium);

@@ -15,7 +15,36 @@ int SysPubPrintf(const char* pFormat, ...) {
     return nResult;
 }
 
-int SysPubVPrintf(const char* pFormat, va_list args) { return std::vprintf(pFormat, args); }
+namespace {
+
+// Where console text goes instead of standard output, when set.
+std::string* gpConsoleSink = nullptr;
+
+// Appends the formatted text to the sink; returns its length as vprintf would.
+int AppendToSink(const char* pFormat, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int nLen = std::vsnprintf(nullptr, 0, pFormat, copy);
+    va_end(copy);
+    if (nLen <= 0) return nLen;
+    const std::size_t nOld = gpConsoleSink->size();
+    gpConsoleSink->resize(nOld + static_cast<std::size_t>(nLen) + 1);
+    std::vsnprintf(gpConsoleSink->data() + nOld, static_cast<std::size_t>(nLen) + 1, pFormat, args);
+    gpConsoleSink->resize(nOld + static_cast<std::size_t>(nLen));
+    return nLen;
+}
+
+}  // namespace
+
+int SysPubVPrintf(const char* pFormat, va_list args) {
+    return gpConsoleSink != nullptr ? AppendToSink(pFormat, args) : std::vprintf(pFormat, args);
+}
+
+std::string* SysPubSetConsoleSink(std::string* pSink) {
+    std::string* pOld = gpConsoleSink;
+    gpConsoleSink = pSink;
+    return pOld;
+}
 
 namespace {
 

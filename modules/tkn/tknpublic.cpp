@@ -332,9 +332,14 @@ ResultCode TknPubSetOffset(TknLineExtract* pLineExtract, std::uint16_t nOffset) 
     return SUCCESS;
 }
 
+std::uint16_t TknPubNameHash(const RbfRingBuf* pName) {
+    SYS_ASSERT(pName);
+    return RbfPubCrc16(TKN_NAME_HASH_START, pName);
+}
+
 std::uint16_t TknPubTokenHash(const TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
-    return RbfPubCrc16(TKN_NAME_HASH_START, &pLineExtract->msToken);
+    return TknPubNameHash(&pLineExtract->msToken);
 }
 
 bool TknPubIsStringToken(const RbfRingBuf* pToken) {

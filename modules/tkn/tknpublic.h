@@ -52,7 +52,10 @@ std::uint16_t TknPubGetOffset(const TknLineExtract* pLineExtract);
 // Sets the position of the next scan; an offset at or beyond the line length
 // gives TOK_INVALID_LINE_POSITION and changes nothing.
 ResultCode TknPubSetOffset(TknLineExtract* pLineExtract, std::uint16_t nOffset);
-// Name hash of the current token: case-insensitive CRC-16 from 0xFFFF.
+// Name hash of a name: case-insensitive CRC-16 from 0xFFFF. Every symbol
+// (variable, routine) is found by this hash alone.
+std::uint16_t TknPubNameHash(const RbfRingBuf* pName);
+// Name hash of the current token.
 std::uint16_t TknPubTokenHash(const TknLineExtract* pLineExtract);
 // True when the token is not empty and begins with a double quote.
 bool TknPubIsStringToken(const RbfRingBuf* pToken);

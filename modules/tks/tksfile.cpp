@@ -1,6 +1,7 @@
 // Word-level access to the compiled file: positions in words, reads and
-// patches at a position, instruction read-back, the DIM chain search and the
-// escape-decoded bytes of string literals.
+// patches at a position, instruction read-back, the record reads and the one
+// walk of the DIM and label chains, and the escape-decoded bytes of string
+// literals.
 //
 // Words are stored low byte first whatever the host's byte order, so every
 // transfer goes through an explicit byte encoding.
@@ -12,6 +13,7 @@
 
 #include "fsapublic.h"
 #include "kvgresultcodes.h"
+#include "kvlpublic.h"
 #include "sysassert.h"
 #include "tkslayout.h"
 #include "tkspublic.h"
@@ -66,6 +68,100 @@ ResultCode KeepPosition(FsaFile* pFile, Access access) {
         return TKS_FILE_SEEK_ERROR;
     }
     return rc;
+}
+
+// Words a record read back may take: the callers' 15-word buffers.
+constexpr std::uint16_t READBACK_WORDS = 15;
+
+using ReadBack = std::array<std::uint16_t, READBACK_WORDS>;
+
+// Reads the instruction at nPos into aWords; true in *pfWhole when its
+// first word is nFirstWord exactly (p-code and length) and it was read
+// whole. The position is left behind the instruction.
+ResultCode ReadInstructionAt(FsaFile* pFile, std::uint16_t nPos, ReadBack& aWords, std::uint16_t* pnRead) {
+    if (!SeekWord(pFile, nPos)) {
+        return TKS_FILE_SEEK_ERROR;
+    }
+    return TksPubReadInstruction(pFile, aWords.data(), READBACK_WORDS, pnRead);
+}
+
+// True when the words read are one whole record that begins with nFirstWord
+// (its p-code and length).
+bool IsWholeRecord(const ReadBack& aWords, std::uint16_t nRead, std::uint16_t nFirstWord) {
+    return aWords[0] == nFirstWord && nRead == TksLenOf(nFirstWord);
+}
+
+ResultCode ReadDimAt(FsaFile* pFile, std::uint16_t nPos, TksDimRecord* pRec) {
+    ReadBack aWords{};
+    std::uint16_t nRead = 0;
+    if (const ResultCode rc = ReadInstructionAt(pFile, nPos, aWords, &nRead); rc != 0) {
+        return rc;
+    }
+    if (!IsWholeRecord(aWords, nRead, TKS_DIM_FIRST_WORD)) {
+        return TKS_PCODEFILE_INVALID;
+    }
+    pRec->mnPos = nPos;
+    pRec->mnLink = aWords[TKS_DIM_POS_LINK];
+    pRec->mnHash = aWords[TKS_DIM_POS_HASH];
+    pRec->mnOffset = aWords[TKS_DIM_POS_OFFSET];
+    pRec->mnType = aWords[TKS_DIM_POS_TYPE] & TKS_DIM_TYPE_MASK;
+    pRec->mnArrayLength = aWords[TKS_DIM_POS_ARRAY_LEN];
+    return 0;
+}
+
+ResultCode ReadLabelAt(FsaFile* pFile, std::uint16_t nPos, TksLabelRecord* pRec) {
+    ReadBack aWords{};
+    std::uint16_t nRead = 0;
+    if (const ResultCode rc = ReadInstructionAt(pFile, nPos, aWords, &nRead); rc != 0) {
+        return rc;
+    }
+    const bool fFunction = IsWholeRecord(aWords, nRead, TKS_FUNC_FIRST_WORD);
+    if (!fFunction && !IsWholeRecord(aWords, nRead, TKS_SUB_FIRST_WORD)) {
+        return TKS_PCODEFILE_INVALID;
+    }
+    pRec->mnPos = nPos;
+    pRec->mfFunction = fFunction;
+    pRec->mnLink = aWords[TKS_LABEL_POS_LINK];
+    pRec->mnHash = aWords[TKS_LABEL_POS_HASH];
+    pRec->mnNumArgs = aWords[TKS_LABEL_POS_NUM_ARGS];
+    pRec->mnCodeStart = aWords[TKS_LABEL_POS_CODE_START];
+    pRec->mnSimpleLocals = aWords[TKS_LABEL_POS_SIMPLE_LOCAL];
+    pRec->mnComplexLocals = aWords[TKS_LABEL_POS_COMPLEX_LOCAL];
+    pRec->mnRetType = fFunction ? aWords[TKS_LABEL_POS_RET_TYPE] : KVLTYPE_EMPTY;
+    return 0;
+}
+
+// The one chain walk: from nHead, read each record with read until one has
+// nHash (copied to *pRec when pRec is not null). The end of the chain, and
+// a link that does not lead further on, give rcEnd. The position is
+// restored.
+template <typename Record, typename Read>
+ResultCode WalkChain(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, Record* pRec, Read read,
+                     ResultCode rcEnd) {
+    if (nHead == TKS_PLACEHOLDER) {
+        return rcEnd;
+    }
+    return KeepPosition(pFile, [&]() -> ResultCode {
+        std::uint16_t nPos = nHead;
+        for (;;) {
+            Record sRec{};
+            if (const ResultCode rc = read(pFile, nPos, &sRec); rc != 0) {
+                return rc;
+            }
+            if (sRec.mnHash == nHash) {
+                if (pRec != nullptr) {
+                    *pRec = sRec;
+                }
+                return 0;
+            }
+            // The last record's link is the placeholder, above every
+            // position; a link back would walk in a circle.
+            if (sRec.mnLink == TKS_PLACEHOLDER || sRec.mnLink <= nPos) {
+                return rcEnd;
+            }
+            nPos = sRec.mnLink;
+        }
+    });
 }
 
 // Byte sink of the string writer: one byte straight into the file.
@@ -169,37 +265,22 @@ ResultCode TksPubReadInstruction(FsaFile* pFile, std::uint16_t* pBuf, std::uint1
     return 0;
 }
 
-ResultCode TksPubFindVar(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksVarInfo* pInfo) {
-    SYS_ASSERT(pInfo != nullptr);
-    return KeepPosition(pFile, [&]() -> ResultCode {
-        std::uint16_t nPos = nHead;
-        while (nPos != TKS_PLACEHOLDER) {
-            std::array<std::uint16_t, TKS_DIM_WORDS> aRec{};
-            if (!SeekWord(pFile, nPos)) {
-                return TKS_FILE_SEEK_ERROR;
-            }
-            if (ReadWords(pFile, aRec.data(), aRec.size()) != aRec.size()) {
-                return TKS_FILE_READ_ERROR;
-            }
-            if (TksPCodeOf(aRec[0]) != TksPCodeOf(TKS_DIM_FIRST_WORD)) {
-                return TKS_PCODEFILE_INVALID;
-            }
-            if (aRec[TKS_DIM_POS_HASH] == nHash) {
-                pInfo->mnOffset = aRec[TKS_DIM_POS_OFFSET];
-                pInfo->mnType = aRec[TKS_DIM_POS_TYPE];
-                pInfo->mnArrayLength = aRec[TKS_DIM_POS_ARRAY_LEN];
-                return 0;
-            }
-            // Records are linked to later records only; a link backwards
-            // would loop forever.
-            const std::uint16_t nNext = aRec[TKS_DIM_POS_LINK];
-            if (nNext != TKS_PLACEHOLDER && nNext <= nPos) {
-                return TKS_PCODEFILE_INVALID;
-            }
-            nPos = nNext;
-        }
-        return TKS_VARIABLE_UNKNOWN;
-    });
+ResultCode TksPubReadDim(FsaFile* pFile, std::uint16_t nPos, TksDimRecord* pRec) {
+    SYS_ASSERT(pRec != nullptr);
+    return KeepPosition(pFile, [&]() { return ReadDimAt(pFile, nPos, pRec); });
+}
+
+ResultCode TksPubReadLabel(FsaFile* pFile, std::uint16_t nPos, TksLabelRecord* pRec) {
+    SYS_ASSERT(pRec != nullptr);
+    return KeepPosition(pFile, [&]() { return ReadLabelAt(pFile, nPos, pRec); });
+}
+
+ResultCode TksPubFindVar(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksDimRecord* pRec) {
+    return WalkChain(pFile, nHead, nHash, pRec, ReadDimAt, TKS_VARIABLE_UNKNOWN);
+}
+
+ResultCode TksPubFindLabel(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksLabelRecord* pRec) {
+    return WalkChain(pFile, nHead, nHash, pRec, ReadLabelAt, TOK_LABEL_MISSING);
 }
 
 ResultCode TksPubDeEscapeRing(const RbfRingBuf* pString, MscByteSink pSink, void* pSinkCtx,

@@ -46,6 +46,8 @@ constexpr std::uint16_t TKS_DIM_POS_HASH = 2;
 constexpr std::uint16_t TKS_DIM_POS_OFFSET = 3;
 constexpr std::uint16_t TKS_DIM_POS_TYPE = 4;
 constexpr std::uint16_t TKS_DIM_POS_ARRAY_LEN = 5;
+// The type sits in the low byte of its word.
+constexpr std::uint16_t TKS_DIM_TYPE_MASK = 0x00FF;
 
 // Routine label record: 7 words for SUB, 8 for FUNCTION.
 constexpr std::uint16_t TKS_SUB_WORDS = 7;

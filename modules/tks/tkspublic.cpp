@@ -27,7 +27,7 @@ constexpr std::uint32_t MIN_CAPACITY_WORDS = 128;
 constexpr std::uint32_t MAX_CAPACITY_WORDS = 0xFFF0;
 constexpr std::uint32_t WORD_BYTES = 2;
 // A DIM record keeps the variable's type code in the low byte of its word.
-constexpr std::uint16_t MAX_DIM_TYPE_CODE = 0xFF;
+constexpr std::uint16_t MAX_DIM_TYPE_CODE = TKS_DIM_TYPE_MASK;
 
 // Words of a STRCONST record after its first word in the long form: the
 // count word and the byte count word.
@@ -204,6 +204,30 @@ ResultCode TksPubWriteDim(TksWriter* pWriter, std::uint16_t nOffset, std::uint16
         *pnArrayLenPos = static_cast<std::uint16_t>(nStart + TKS_DIM_POS_ARRAY_LEN);
     }
     return rc;
+}
+
+void TksPubSetDimHead(TksWriter* pWriter, std::uint16_t nPos) {
+    SYS_ASSERT(pWriter != nullptr);
+    std::uint16_t& nHead = pWriter->meCurrentChain == TksChain::Global ? pWriter->mnGlobalHead : pWriter->mnLocalHead;
+    if (nHead == TKS_PLACEHOLDER) {
+        nHead = nPos;
+    }
+}
+
+void TksPubBeginLocalChain(TksWriter* pWriter) {
+    SYS_ASSERT(pWriter != nullptr);
+    pWriter->mnLocalHead = TKS_PLACEHOLDER;
+    pWriter->mnLocalLastLink = TKS_PLACEHOLDER;
+    pWriter->manBlockSize[TKS_BLOCK_LOCAL_SIMPLE] = 0;
+    pWriter->manBlockSize[TKS_BLOCK_LOCAL_COMPLEX] = 0;
+    pWriter->meCurrentChain = TksChain::Local;
+}
+
+void TksPubEndLocalChain(TksWriter* pWriter) {
+    SYS_ASSERT(pWriter != nullptr);
+    pWriter->mnLocalHead = TKS_PLACEHOLDER;
+    pWriter->mnLocalLastLink = TKS_PLACEHOLDER;
+    pWriter->meCurrentChain = TksChain::Global;
 }
 
 ResultCode TksPubWriteLabel(TksWriter* pWriter, std::uint16_t nHash, bool fFunction, std::uint16_t nRetType) {

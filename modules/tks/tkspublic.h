@@ -50,11 +50,27 @@ enum class TksStrForm : std::uint8_t {
     Long,  // always the long form (string literals inside expressions)
 };
 
-// What a DIM chain search found.
-struct TksVarInfo {
-    std::uint16_t mnOffset;
-    std::uint16_t mnType;
-    std::uint16_t mnArrayLength;
+// A DIM record as read back.
+struct TksDimRecord {
+    std::uint16_t mnPos;          // code position of the record
+    std::uint16_t mnLink;         // next record of its chain, TKS_PLACEHOLDER in the last
+    std::uint16_t mnHash;         // name hash
+    std::uint16_t mnOffset;       // in the units of its memory block
+    std::uint16_t mnType;         // the type word's low byte
+    std::uint16_t mnArrayLength;  // 1 for a plain variable
+};
+
+// A SUB or FUNCTION label record as read back.
+struct TksLabelRecord {
+    std::uint16_t mnPos;             // code position of the record
+    bool mfFunction;
+    std::uint16_t mnLink;            // next label record, TKS_PLACEHOLDER in the last
+    std::uint16_t mnHash;            // name hash
+    std::uint16_t mnNumArgs;
+    std::uint16_t mnCodeStart;
+    std::uint16_t mnSimpleLocals;
+    std::uint16_t mnComplexLocals;
+    std::uint16_t mnRetType;         // FUNCTION only (KVLTYPE_EMPTY for a SUB)
 };
 
 // ---- word-level access ----
@@ -79,11 +95,27 @@ std::uint16_t TksPubWriteWords(FsaFile* pFile, const std::uint16_t* pWords, std:
 // TKS_FILE_SEEK_ERROR when the position behind it cannot be reached.
 ResultCode TksPubReadInstruction(FsaFile* pFile, std::uint16_t* pBuf, std::uint16_t nBufLen,
                                  std::uint16_t* pnRead);
-// Walks a DIM chain from nHead for a search hash; TKS_VARIABLE_UNKNOWN when
-// absent, TKS_PCODEFILE_INVALID for a link to a record that is not a DIM
-// record or does not lie behind the one linking to it. The current position
-// is restored.
-ResultCode TksPubFindVar(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksVarInfo* pInfo);
+// ---- record chains ----
+// Every chain walk and record read below has one failure policy: the file
+// position is restored whatever happens; TKS_FILE_SEEK_ERROR or
+// TKS_FILE_READ_ERROR when the file cannot be read there;
+// TKS_PCODEFILE_INVALID when the words at a position are not a whole record
+// of the kind asked for. Records are only ever appended and linked to later
+// records, so a link that does not lead further on (a damaged or looping
+// chain) ends the walk as the end of the chain does: never an assertion or
+// an endless walk.
+//
+// Reads the DIM record at nPos.
+ResultCode TksPubReadDim(FsaFile* pFile, std::uint16_t nPos, TksDimRecord* pRec);
+// Reads the SUB or FUNCTION label record at nPos.
+ResultCode TksPubReadLabel(FsaFile* pFile, std::uint16_t nPos, TksLabelRecord* pRec);
+// Walks a DIM chain from nHead (TKS_PLACEHOLDER: an empty chain, nothing is
+// read) for a name hash; TKS_VARIABLE_UNKNOWN when no record has it. pRec
+// (may be null) gets the record found.
+ResultCode TksPubFindVar(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksDimRecord* pRec);
+// Walks the label chain the same way; TOK_LABEL_MISSING when no record has
+// the hash.
+ResultCode TksPubFindLabel(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksLabelRecord* pRec);
 // Decodes a string literal's bytes (both segments, escape state carried
 // across) straight into the file; *pnBytes gets the count written.
 // MSC_INVALID_STRING for a bad escape, TKS_FILEWRITE_TRUNCATED when a byte
@@ -120,6 +152,15 @@ ResultCode TksPubWriteFileName(TksWriter* pWriter, const RbfRingBuf* pName);
 // returns its position in *pnArrayLenPos. The caller sets the chain head.
 ResultCode TksPubWriteDim(TksWriter* pWriter, std::uint16_t nOffset, std::uint16_t nType,
                           std::uint16_t nHash, std::uint16_t nArrayLength, std::uint16_t* pnArrayLenPos);
+// Sets the current DIM chain's head to nPos when the chain has none yet
+// (the declarations set it once a statement's records are all accepted).
+void TksPubSetDimHead(TksWriter* pWriter, std::uint16_t nPos);
+// Starts a routine's local chain: it is empty and current, and the local
+// block sizes restart at 0.
+void TksPubBeginLocalChain(TksWriter* pWriter);
+// Ends it: the global chain is current again and the local one forgotten
+// (its records stay in the file).
+void TksPubEndLocalChain(TksWriter* pWriter);
 // A SUB or FUNCTION label record linked into the routine chain; the first
 // one also becomes the chain's head (mnFirstLabel). A FUNCTION's type word
 // stays a placeholder while nRetType is KVLTYPE_ILLEGAL.

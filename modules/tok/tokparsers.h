@@ -107,3 +107,10 @@ ResultCode TokPrcNestPop(TokContext* pCtx, ETokBlockType eBlockType, std::uint16
 ResultCode TokPrcNestDrop(TokContext* pCtx);
 // The innermost open block that is not an IF, or null.
 TokBlockInfo* TokPrcNestInnermost(TokContext* pCtx);
+// The SELECT entry just below the top entry, or, with fSkipIf, just below
+// the innermost entry that is not an IF: its address into *pnAddr.
+// TOK_IF_NESTING_UNDERFLOW with fewer than two entries, TOK_BLOCK_END_MISMATCH
+// when that entry is no SELECT.
+ResultCode TokPrcNestFindSelect(TokContext* pCtx, bool fSkipIf, std::uint16_t* pnAddr);
+// Sets the value type of the entry nDepth places below the top (0: the top).
+void TokPrcNestSetValueType(TokContext* pCtx, int nDepth, std::uint16_t eVarType);

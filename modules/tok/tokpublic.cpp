@@ -31,6 +31,8 @@ namespace {
 // The STATEMENT word holds the statement's index in its 4-bit context
 // field; the 16th and later statements of a line all carry the last value.
 constexpr std::uint16_t TOK_LAST_STATEMENT_INDEX = TKS_MAX_CONTEXT_FIELD;
+// An output name of this many bytes or more is refused at open.
+constexpr std::uint16_t TOK_MAX_OUT_NAME_LEN = 255;
 
 // False for no context; a context that is not intact is a developer failure.
 bool IsValidContext(const TokContext* pCtx) {
@@ -112,6 +114,9 @@ ResultCode TokPubOpen(std::uint32_t nMedium, const RbfRingBuf* pOutName, std::ui
     *ppCtx = nullptr;
     SYS_ASSERT(nMaxPCodeWords >= TOK_MIN_PCODE_WORDS);
     SYS_ASSERT(nMaxPCodeWords <= TOK_MAX_PCODE_LIMIT);
+    // The name is stored in the file as a string constant and kept by the
+    // file layer; 255 bytes or more is refused whatever the layer below allows.
+    if (pOutName != nullptr && RbfPubGetDataLen(pOutName) >= TOK_MAX_OUT_NAME_LEN) return FSA_FILENAME_TOO_LONG;
     std::unique_ptr<TokContext> pCtx(new (std::nothrow) TokContext{});
     if (!pCtx) return MALLOC_FAIL;
     pCtx->mnMagicNumber = TOK_CONTEXT_MAGIC;

@@ -33,18 +33,20 @@ struct TokLabelInfo {
 // chain, nothing is read) for a name hash and fills the definition's offset,
 // type and array length when pVarDef is not null; the memory space is the
 // caller's, who knows which chain it walked. TKS_VARIABLE_UNKNOWN when no
-// record has the hash; read failures are passed on. The file position is
-// restored.
+// record has the hash, also for a damaged chain whose link leads back; read
+// failures (TKS_FILE_SEEK_ERROR, TKS_FILE_READ_ERROR, TKS_PCODEFILE_INVALID)
+// are passed on. The file position is restored.
 ResultCode TokSymFindDim(FsaFile* pFile, std::uint16_t nFirst, std::uint16_t nHash, TokVarDef* pVarDef);
 
-// Finds a variable by name: inside a routine its local chain first (space
-// local), then the global chain (space global). TKS_VARIABLE_UNKNOWN when
-// neither holds the name; read failures are passed on.
+// Finds a variable by name (its hash: letter case does not count, A and A$
+// differ): inside a routine its local chain first (space local), then the
+// global chain (space global). TKS_VARIABLE_UNKNOWN when neither holds the
+// name; read failures are passed on.
 ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* pVarDef);
 
-// Finds a routine by name in the label chain. TOK_LABEL_MISSING when absent,
-// TOK_FILE_SEEK_ERROR or a read failure when the file cannot be read back.
-// pInfo may be null when only existence matters.
+// Finds a routine by name in the label chain. TOK_LABEL_MISSING when absent
+// (also for a chain whose link leads back); read failures as for
+// TokSymFindDim. pInfo may be null when only existence matters.
 ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelInfo* pInfo);
 
 // The result type of the function named by the extract's current token: a

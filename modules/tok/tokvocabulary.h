@@ -86,9 +86,11 @@ constexpr int TOK_OP_COUNT = 25;
 // Keyword ids the compiler itself refers to.
 constexpr std::uint16_t TOK_KW_AS = 1;
 constexpr std::uint16_t TOK_KW_TO = 5;
+constexpr std::uint16_t TOK_KW_ELSE = 14;
 constexpr std::uint16_t TOK_KW_STEP = 20;
 constexpr std::uint16_t TOK_KW_THEN = 22;
 constexpr std::uint16_t TOK_KW_UNTIL = 35;
+constexpr std::uint16_t TOK_KW_DOWNTO = 37;
 constexpr std::uint16_t TOK_KW_DOWHILE = 53;
 // The type keywords read by TokPeekTypeKeyword.
 constexpr std::uint16_t TOK_KW_LONG = 15;

@@ -109,24 +109,53 @@ TEST_F(CompileTest, StatusesOfACompileThatCannotStart) {
     EXPECT_EQ(Read("s.sb"), "STOP\n");
 }
 
+// The first words of a compiled file: header word and format version.
+const std::string STALE_COMPILED("\xFE\x90\x00\x02\x09\x00", 6);
+
+// A failed compile removes a stale compiled file under the output name and
+// nothing else: not a file it never wrote, nor a source, nor a link.
 TEST_F(CompileTest, WhatAFailedCompileLeavesBehind) {
     Write("bad.sb", "STOP\nFOO\n");
-    Write("bad.kvc", "older file");
+    Write("bad.kvc", STALE_COMPILED);
     EXPECT_EQ(Compile("bad.sb", "bad.kvc"), 1);
     EXPECT_FALSE(fs::exists("bad.kvc"));
 
     EXPECT_EQ(Compile("bad.sb", "bad.kvc", true), 1);
-    EXPECT_TRUE(fs::exists("bad.kvc"));
+    EXPECT_TRUE(fs::exists("bad.kvc")) << "/N keeps the failed compile's file";
 
-    // Only a plain file is removed.
+    Write("notes.txt", "my notes");
+    EXPECT_EQ(Compile("bad.sb", "notes.txt"), 1);
+    EXPECT_EQ(Read("notes.txt"), "my notes");
+
+    // Line 1 fails before the include line protects inc.sb.
+    Write("main.sb", "FOO\n#include \"inc.sb\"\n");
+    Write("inc.sb", "STOP\n");
+    EXPECT_EQ(Compile("main.sb", "inc.sb"), 1);
+    EXPECT_EQ(Read("inc.sb"), "STOP\n");
+
+    // A link to a stale compiled file: neither the link nor its target goes.
+    Write("target.kvc", STALE_COMPILED);
+    fs::create_symlink("target.kvc", "link.kvc");
+    EXPECT_EQ(Compile("bad.sb", "link.kvc"), 1);
+    EXPECT_TRUE(fs::is_symlink("link.kvc"));
+    EXPECT_EQ(Read("target.kvc"), STALE_COMPILED);
+
     fs::create_directory("dir.kvc");
     EXPECT_EQ(Compile("bad.sb", "dir.kvc"), 12);
     EXPECT_TRUE(fs::is_directory("dir.kvc"));
 
-    // A script that cannot be opened still leaves no compiled file.
-    Write("gone.kvc", "older file");
+    // A script that cannot be opened: the stale compiled file goes all the same.
+    Write("gone.kvc", STALE_COMPILED);
     EXPECT_EQ(Compile("gone.sb", "gone.kvc"), 11);
     EXPECT_FALSE(fs::exists("gone.kvc"));
+    Write("gone.txt", "older file");
+    EXPECT_EQ(Compile("gone.sb", "gone.txt"), 11);
+    EXPECT_EQ(Read("gone.txt"), "older file");
+
+    // Nothing but the files written here: no temporary file is left.
+    std::size_t nEntries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(".")) ++nEntries;
+    EXPECT_EQ(nEntries, 9u);
 }
 
 // "STOP : STOP ..." with n statements, 2 words each.

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kvgresultcodes.h"
+#include "fsatarget.h"
 #include "rbfpublic.h"
 #include "tempdir.h"
 
@@ -94,11 +97,40 @@ TEST_F(FsaTest, WritingLeavesTheOldFileAloneUntilClose) {
     EXPECT_EQ(ReadFile("script.sb"), "new");
 }
 
-TEST_F(FsaTest, OpenForWritingCreatesAMissingFile) {
+TEST_F(FsaTest, AWrittenFileAppearsWholeAtCloseAndNoTemporaryFileRemains) {
     FsaFile* pFile = OpenOk("out.kvc", FSA_MODE_WRITE);
-    EXPECT_TRUE(std::filesystem::exists(mDir / "out.kvc"));
+    EXPECT_FALSE(std::filesystem::exists(mDir / "out.kvc")) << "nothing under the final name before close";
+    EXPECT_EQ(FsaPubWrite(pFile, "abc", 3, 1), 3u);
     EXPECT_EQ(FsaPubClose(&pFile), 0);
-    EXPECT_EQ(std::filesystem::file_size(mDir / "out.kvc"), 0u);
+    EXPECT_EQ(ReadFile("out.kvc"), "abc");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
+
+    pFile = OpenOk("gone.kvc", FSA_MODE_WRITE);
+    FsaPubAbandon(&pFile);
+    EXPECT_FALSE(std::filesystem::exists(mDir / "gone.kvc"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(FsaTest, ANameThatIsNoRegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(Path("fifo.kvc").c_str(), 0600), 0);
+    std::filesystem::create_directory(mDir / "dir.kvc");
+    for (const char* pName : {"fifo.kvc", "dir.kvc"}) {
+        ResultCode nResult = 0;
+        EXPECT_EQ(Open(Path(pName), FSA_MODE_READWRITE, &nResult), nullptr) << pName;
+        EXPECT_EQ(nResult, FSA_OPEN_FAIL) << pName;
+        EXPECT_EQ(Open(Path(pName), FSA_MODE_READ, &nResult), nullptr) << pName;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(mDir / "fifo.kvc"));
+}
+
+TEST_F(FsaTest, ALinkUnderTheNameIsFollowedAndKept) {
+    WriteFile("real.kvc", "old");
+    std::filesystem::create_symlink("real.kvc", mDir / "link.kvc");
+    FsaFile* pFile = OpenOk("link.kvc", FSA_MODE_WRITE);
+    EXPECT_EQ(FsaPubWrite(pFile, "new", 3, 1), 3u);
+    EXPECT_EQ(FsaPubClose(&pFile), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(mDir / "link.kvc"));
+    EXPECT_EQ(ReadFile("real.kvc"), "new");
 }
 
 TEST_F(FsaTest, FillerSeekTellAndReadBackWorkOnTheImage) {
@@ -175,19 +207,33 @@ TEST_F(FsaTest, CloseReportsAFolderThatVanished) {
     ASSERT_NE(pFile, nullptr);
     EXPECT_EQ(FsaPubWrite(pFile, "data", 4, 1), 4u);
     std::filesystem::remove_all(mDir / "sub");
-    EXPECT_EQ(FsaPubClose(&pFile), FSA_FAIL_OPENFILE);
+    EXPECT_EQ(FsaPubClose(&pFile), FSA_RENAME_ERROR);
     EXPECT_EQ(pFile, nullptr);
 }
 
-TEST_F(FsaTest, CloseReportsAFullDisk) {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no full device on this host";
+// Every failure while storing (write, flush to disk, close, rename) leaves
+// the old file whole under the name and no temporary file.
+TEST_F(FsaTest, AFailureWhileStoringKeepsTheOldFile) {
+    const struct {
+        FsaTgtOp eOp;
+        ResultCode nExpected;
+    } cases[] = {
+        {FsaTgtOp::Write, FSA_MEDIA_FULL},
+        {FsaTgtOp::Sync, FSA_MEDIA_FULL},
+        {FsaTgtOp::Close, FSA_MEDIA_FULL},
+        {FsaTgtOp::Rename, FSA_RENAME_ERROR},
+    };
+    for (const auto& c : cases) {
+        WriteFile("out.kvc", "old");
+        FsaFile* pFile = OpenOk("out.kvc", FSA_MODE_WRITE);
+        EXPECT_EQ(FsaPubWriteFiller(pFile, 100, 2), 100u);
+        FsaTgtClearFaults();
+        FsaTgtFailAt(c.eOp, 1);
+        EXPECT_EQ(FsaPubClose(&pFile), c.nExpected) << static_cast<int>(c.eOp);
+        FsaTgtClearFaults();
+        EXPECT_EQ(ReadFile("out.kvc"), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mDir), std::filesystem::directory_iterator()), 1);
     }
-    ResultCode nResult = 0;
-    FsaFile* pFile = Open("/dev/full", FSA_MODE_WRITE, &nResult);
-    ASSERT_NE(pFile, nullptr);
-    EXPECT_EQ(FsaPubWriteFiller(pFile, 100, 2), 100u);
-    EXPECT_EQ(FsaPubClose(&pFile), FSA_MEDIA_FULL);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Word-level access to the compiled file: read-back of words and
-// instructions, patches, the DIM chain search and escape-decoded strings.
+// instructions, patches, record reads and chain walks, and escape-decoded
+// strings.
 #include <gtest/gtest.h>
 
 #include "compiledfile.h"
@@ -98,11 +99,24 @@ protected:
         mnFirst = TksPubGetPos(mpFile);
         ASSERT_EQ(TksPubWriteDim(&mWriter, 0, KVLTYPE_SLONG, 0x1111, 1, &nUnused), 0);
         Put({0x1001});  // code between the declarations
-        ASSERT_EQ(TksPubWriteDim(&mWriter, 3, KVLTYPE_STRING, 0x2222, 8, &nUnused), 0);
+        mnSecond = TksPubGetPos(mpFile);
+        ASSERT_EQ(TksPubWriteDim(&mWriter, 3, KVLTYPE_STRING | KVLTYPE_REFTYPE_MASK, 0x2222, 8, &nUnused), 0);
+        mnSub = TksPubGetPos(mpFile);
+        ASSERT_EQ(TksPubWriteLabel(&mWriter, 0x3333, false, KVLTYPE_ILLEGAL), 0);
+        mnFunc = TksPubGetPos(mpFile);
+        ASSERT_EQ(TksPubWriteLabel(&mWriter, 0x4444, true, KVLTYPE_STRING), 0);
         mnEnd = TksPubGetPos(mpFile);
     }
 
+    // Makes the link word of the record at nRecord point to nTarget.
+    void Relink(std::uint16_t nRecord, std::uint16_t nTarget) {
+        ASSERT_EQ(TksPubWriteWordsAt(mpFile, static_cast<std::uint16_t>(nRecord + TKS_DIM_POS_LINK), &nTarget, 1), 0);
+    }
+
     std::uint16_t mnFirst = 0;
+    std::uint16_t mnSecond = 0;
+    std::uint16_t mnSub = 0;
+    std::uint16_t mnFunc = 0;
     std::uint16_t mnEnd = 0;
 };
 
@@ -111,31 +125,81 @@ TEST_F(ChainSearchTest, FindsAVariableByItsHashAndKeepsThePosition) {
         std::uint16_t nHead;
         std::uint16_t nHash;
         ResultCode nResult;
-        TksVarInfo info;
+        TksDimRecord rec;
     };
     const Case cases[] = {
-        {mnFirst, 0x1111, 0, {0, KVLTYPE_SLONG, 1}},
-        {mnFirst, 0x2222, 0, {3, KVLTYPE_STRING, 8}},
+        {mnFirst, 0x1111, 0, {mnFirst, mnSecond, 0x1111, 0, KVLTYPE_SLONG, 1}},
+        {mnFirst, 0x2222, 0, {mnSecond, TKS_PLACEHOLDER, 0x2222, 3, KVLTYPE_STRING | KVLTYPE_REFTYPE_MASK, 8}},
+        {mnSecond, 0x1111, TKS_VARIABLE_UNKNOWN, {}},
         {mnFirst, 0x3333, TKS_VARIABLE_UNKNOWN, {}},
         {TKS_PLACEHOLDER, 0x1111, TKS_VARIABLE_UNKNOWN, {}},
     };
     for (const Case& c : cases) {
-        TksVarInfo info{};
-        EXPECT_EQ(TksPubFindVar(mpFile, c.nHead, c.nHash, &info), c.nResult) << std::hex << c.nHash;
-        EXPECT_EQ(info.mnOffset, c.info.mnOffset) << std::hex << c.nHash;
-        EXPECT_EQ(info.mnType, c.info.mnType) << std::hex << c.nHash;
-        EXPECT_EQ(info.mnArrayLength, c.info.mnArrayLength) << std::hex << c.nHash;
+        TksDimRecord rec{};
+        EXPECT_EQ(TksPubFindVar(mpFile, c.nHead, c.nHash, &rec), c.nResult) << std::hex << c.nHash;
+        EXPECT_EQ(rec.mnPos, c.rec.mnPos) << std::hex << c.nHash;
+        EXPECT_EQ(rec.mnLink, c.rec.mnLink) << std::hex << c.nHash;
+        EXPECT_EQ(rec.mnOffset, c.rec.mnOffset) << std::hex << c.nHash;
+        EXPECT_EQ(rec.mnType, c.rec.mnType) << std::hex << c.nHash;
+        EXPECT_EQ(rec.mnArrayLength, c.rec.mnArrayLength) << std::hex << c.nHash;
         EXPECT_EQ(TksPubGetPos(mpFile), mnEnd);
     }
+    EXPECT_EQ(TksPubFindVar(mpFile, mnFirst, 0x2222, nullptr), 0);
 }
 
-TEST_F(ChainSearchTest, DamagedChainIsRefusedNotFollowed) {
-    TksVarInfo info{};
+TEST_F(ChainSearchTest, FindsALabelByItsHashWithItsKind) {
+    TksLabelRecord rec{};
+    ASSERT_EQ(TksPubFindLabel(mpFile, mnSub, 0x4444, &rec), 0);
+    EXPECT_EQ(rec.mnPos, mnFunc);
+    EXPECT_TRUE(rec.mfFunction);
+    EXPECT_EQ(rec.mnLink, TKS_PLACEHOLDER);
+    EXPECT_EQ(rec.mnRetType, KVLTYPE_STRING);
+    EXPECT_EQ(rec.mnNumArgs, TKS_PLACEHOLDER);  // filled in by the routine handling
+    ASSERT_EQ(TksPubFindLabel(mpFile, mnSub, 0x3333, &rec), 0);
+    EXPECT_EQ(rec.mnPos, mnSub);
+    EXPECT_FALSE(rec.mfFunction);
+    EXPECT_EQ(rec.mnLink, mnFunc);
+    EXPECT_EQ(rec.mnRetType, KVLTYPE_EMPTY);
+    EXPECT_EQ(TksPubFindLabel(mpFile, mnSub, 0x1111, &rec), TOK_LABEL_MISSING);
+    EXPECT_EQ(TksPubFindLabel(mpFile, TKS_PLACEHOLDER, 0x3333, nullptr), TOK_LABEL_MISSING);
+    EXPECT_EQ(TksPubGetPos(mpFile), mnEnd);
+}
+
+TEST_F(ChainSearchTest, ReadsOneRecordAtAnAddressOfItsKindOnly) {
+    TksDimRecord dim{};
+    ASSERT_EQ(TksPubReadDim(mpFile, mnSecond, &dim), 0);
+    EXPECT_EQ(dim.mnHash, 0x2222);
+    EXPECT_EQ(dim.mnArrayLength, 8);
+    TksLabelRecord label{};
+    ASSERT_EQ(TksPubReadLabel(mpFile, mnFunc, &label), 0);
+    EXPECT_EQ(label.mnHash, 0x4444);
+    // The words at an address must be a whole record of the kind asked for.
+    EXPECT_EQ(TksPubReadDim(mpFile, mnSub, &dim), TKS_PCODEFILE_INVALID);
+    EXPECT_EQ(TksPubReadDim(mpFile, static_cast<std::uint16_t>(mnSecond + 1), &dim), TKS_PCODEFILE_INVALID);
+    EXPECT_EQ(TksPubReadLabel(mpFile, mnFirst, &label), TKS_PCODEFILE_INVALID);
+    EXPECT_EQ(TksPubReadDim(mpFile, mnEnd, &dim), TKS_FILE_READ_ERROR);
+    EXPECT_EQ(TksPubGetPos(mpFile), mnEnd);
+}
+
+TEST_F(ChainSearchTest, DamagedChainIsAResultCodeNeverAHang) {
+    TksDimRecord dim{};
+    TksLabelRecord label{};
     // A head that is not a DIM record.
-    EXPECT_EQ(TksPubFindVar(mpFile, TKS_HDR_WORDS - 1, 0x2222, &info), TKS_PCODEFILE_INVALID);
-    // A link back to the first record would loop for ever.
-    ASSERT_EQ(TksPubWriteWordsAt(mpFile, static_cast<std::uint16_t>(mnFirst + TKS_DIM_POS_LINK), &mnFirst, 1), 0);
-    EXPECT_EQ(TksPubFindVar(mpFile, mnFirst, 0x2222, &info), TKS_PCODEFILE_INVALID);
+    EXPECT_EQ(TksPubFindVar(mpFile, TKS_HDR_WORDS - 1, 0x2222, &dim), TKS_PCODEFILE_INVALID);
+    // A link to code that is no record of the chain's kind.
+    Relink(mnFirst, static_cast<std::uint16_t>(mnSecond - 1));
+    EXPECT_EQ(TksPubFindVar(mpFile, mnFirst, 0x2222, &dim), TKS_PCODEFILE_INVALID);
+    // A link beyond the end of the file.
+    Relink(mnFirst, static_cast<std::uint16_t>(mnEnd + 10));
+    EXPECT_EQ(TksPubFindVar(mpFile, mnFirst, 0x2222, &dim), TKS_FILE_READ_ERROR);
+    // Links back to the record itself or to an earlier one end the walk.
+    Relink(mnFirst, mnFirst);
+    EXPECT_EQ(TksPubFindVar(mpFile, mnFirst, 0x2222, &dim), TKS_VARIABLE_UNKNOWN);
+    Relink(mnFirst, mnSecond);
+    Relink(mnSecond, mnFirst);
+    EXPECT_EQ(TksPubFindVar(mpFile, mnFirst, 0x9999, &dim), TKS_VARIABLE_UNKNOWN);
+    Relink(mnFunc, mnSub);
+    EXPECT_EQ(TksPubFindLabel(mpFile, mnSub, 0x9999, &label), TOK_LABEL_MISSING);
     EXPECT_EQ(TksPubGetPos(mpFile), mnEnd);
 }
 

@@ -121,7 +121,7 @@ TEST_F(WriterTest, GlobalDimRecordsFormAChainFromTheHeader) {
     std::uint16_t nUnused = 0;
     const std::uint16_t nFirst = TksPubGetPos(mWriter.mpFile);
     ASSERT_EQ(TksPubWriteDim(&mWriter, 0, KVLTYPE_SLONG, 0x1111, 1, &nUnused), 0);
-    mWriter.mnGlobalHead = nFirst;  // the caller keeps the head
+    TksPubSetDimHead(&mWriter, nFirst);
     const std::uint16_t nSecond = TksPubGetPos(mWriter.mpFile);
     std::uint16_t nArrayLenPos = 0;
     ASSERT_EQ(TksPubWriteDim(&mWriter, 2, KVLTYPE_STRING, 0x2222, 0, &nArrayLenPos), 0);
@@ -145,20 +145,34 @@ TEST_F(WriterTest, LocalDimRecordsChainApartFromTheGlobalOnes) {
     std::uint16_t nUnused = 0;
     const std::uint16_t nGlobal = TksPubGetPos(mWriter.mpFile);
     ASSERT_EQ(TksPubWriteDim(&mWriter, 0, KVLTYPE_SLONG, 0x1111, 1, &nUnused), 0);
-    mWriter.meCurrentChain = TksChain::Local;
+    TksPubSetDimHead(&mWriter, nGlobal);
+    mWriter.manBlockSize[TKS_BLOCK_LOCAL_SIMPLE] = 6;  // left over from an earlier routine
+    TksPubBeginLocalChain(&mWriter);
+    EXPECT_EQ(mWriter.manBlockSize[TKS_BLOCK_LOCAL_SIMPLE], 0);
     const std::uint16_t nLocal1 = TksPubGetPos(mWriter.mpFile);
     ASSERT_EQ(TksPubWriteDim(&mWriter, 0, KVLTYPE_SLONG, 0x3333, 1, &nUnused), 0);
+    TksPubSetDimHead(&mWriter, nLocal1);
     const std::uint16_t nLocal2 = TksPubGetPos(mWriter.mpFile);
     ASSERT_EQ(TksPubWriteDim(&mWriter, 2, KVLTYPE_SLONG, 0x4444, 1, &nUnused), 0);
-    mWriter.meCurrentChain = TksChain::Global;
+    TksPubSetDimHead(&mWriter, nLocal2);  // a head is set once
+    EXPECT_EQ(mWriter.mnLocalHead, nLocal1);
+    EXPECT_EQ(mWriter.mnGlobalHead, nGlobal);
+    TksPubEndLocalChain(&mWriter);
+    EXPECT_EQ(mWriter.mnLocalHead, TKS_PLACEHOLDER);
     const std::uint16_t nGlobal2 = TksPubGetPos(mWriter.mpFile);
     ASSERT_EQ(TksPubWriteDim(&mWriter, 2, KVLTYPE_SLONG, 0x5555, 1, &nUnused), 0);
+    // A second routine's chain starts afresh.
+    TksPubBeginLocalChain(&mWriter);
+    const std::uint16_t nLocal3 = TksPubGetPos(mWriter.mpFile);
+    ASSERT_EQ(TksPubWriteDim(&mWriter, 0, KVLTYPE_SLONG, 0x6666, 1, &nUnused), 0);
+    TksPubEndLocalChain(&mWriter);
 
     const Words image = ImageWords(&mWriter);
     EXPECT_EQ(image[nGlobal + TKS_DIM_POS_LINK], nGlobal2);
     EXPECT_EQ(image[nLocal1 + TKS_DIM_POS_LINK], nLocal2);
     EXPECT_EQ(image[nLocal2 + TKS_DIM_POS_LINK], 0xFFFF);
     EXPECT_EQ(image[nGlobal2 + TKS_DIM_POS_LINK], 0xFFFF);
+    EXPECT_EQ(image[nLocal3 + TKS_DIM_POS_LINK], 0xFFFF);
 }
 
 TEST_F(WriterTest, LabelRecordsChainFromTheHeader) {

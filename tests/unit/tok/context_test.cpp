@@ -77,7 +77,7 @@ TEST_F(ContextTest, StatementFailuresAreReported) {
         {"ABS(1)", TOK_BUILTIN_FNC_LHS_NOTALLOWED},
         {"PRINT 1", TOK_UNKNOWN_VARIABLE_TYPE},
         {"count 1", TOK_MISSING_EQUAL},
-        {"Work", TOK_TO_BE_CODED},
+        {"Work", TOK_MISSING_OPEN_BRACKET},
         {"VALUE", TOK_TOKEN_IS_NOT_SUBROUTINE},
         {"STOP STOP", TOK_NOT_END_OF_STATEMENT},
         {"STOP :: STOP", TOK_NOT_END_OF_STATEMENT},

@@ -8,6 +8,8 @@
 #include "contextfixture.h"
 #include "kvgresultcodes.h"
 #include "kvlpublic.h"
+#include "tkslayout.h"
+#include "tknpublic.h"
 #include "toksym.h"
 
 namespace {
@@ -48,11 +50,11 @@ TEST_F(SymbolsTest, VariablesAreFoundLocalFirstThenGlobal) {
     // Inside a routine a local of the same name hides the global.
     TksWriter* pWriter = &mpCtx->msWriter;
     mpCtx->msCurrentRoutine.mnStartPos = pWriter->mnWordsWritten;
-    pWriter->meCurrentChain = TksChain::Local;
+    TksPubBeginLocalChain(pWriter);
     const std::uint16_t nLocal = pWriter->mnWordsWritten;
     const RbfRingBuf sName = Ring("a");
-    ASSERT_EQ(TksPubWriteDim(pWriter, 6, KVLTYPE_ULONG, RbfPubCrc16(0xFFFF, &sName), 3, nullptr), 0);
-    pWriter->mnLocalHead = nLocal;
+    ASSERT_EQ(TksPubWriteDim(pWriter, 6, KVLTYPE_ULONG, TknPubNameHash(&sName), 3, nullptr), 0);
+    TksPubSetDimHead(pWriter, nLocal);
     ASSERT_EQ(FindVar("a", &sDef), 0);
     EXPECT_EQ(sDef.mMemSpace, KVLVARSPACE_LOCAL);
     EXPECT_EQ(sDef.mnOffset, 6);
@@ -63,6 +65,7 @@ TEST_F(SymbolsTest, VariablesAreFoundLocalFirstThenGlobal) {
 
     // Outside the routine the global is found again.
     mpCtx->msCurrentRoutine.mnStartPos = 0;
+    TksPubEndLocalChain(pWriter);
     ASSERT_EQ(FindVar("a", &sDef), 0);
     EXPECT_EQ(sDef.mMemSpace, KVLVARSPACE_GLOBAL);
     EXPECT_EQ(sDef.mVarType, KVLTYPE_SLONG);
@@ -72,7 +75,7 @@ TEST_F(SymbolsTest, DimChainWalkFindsAHashWithOrWithoutADefinition) {
     FsaFile* pFile = mpCtx->msWriter.mpFile;
     const auto hash = [this](const std::string& name) {
         const RbfRingBuf sName = Ring(name);
-        return RbfPubCrc16(0xFFFF, &sName);
+        return TknPubNameHash(&sName);
     };
     EXPECT_EQ(TokSymFindDim(pFile, 0xFFFF, hash("n"), nullptr), TKS_VARIABLE_UNKNOWN);
 
@@ -113,6 +116,25 @@ TEST_F(SymbolsTest, RoutinesAreFoundWithTheirKind) {
     EXPECT_EQ(FindLabel("name", nullptr), TOK_LABEL_MISSING);
     EXPECT_EQ(FindLabel("work", nullptr), 0);
     EXPECT_EQ(TksPubGetPos(mpCtx->msWriter.mpFile), nPosBefore);
+}
+
+TEST_F(SymbolsTest, ALoopingChainIsNotFoundAndADamagedOneIsAResultCode) {
+    FsaFile* pFile = mpCtx->msWriter.mpFile;
+    const std::uint16_t nVar = mpCtx->msWriter.mnWordsWritten;
+    DeclareGlobal("v", KVLTYPE_SLONG);
+    const std::uint16_t nSub = mpCtx->msWriter.mnWordsWritten;
+    DeclareRoutine("work", false, KVLTYPE_ILLEGAL);
+    // Each record's link made to point at itself.
+    ASSERT_EQ(TksPubWriteWordsAt(pFile, static_cast<std::uint16_t>(nVar + TKS_DIM_POS_LINK), &nVar, 1), 0);
+    ASSERT_EQ(TksPubWriteWordsAt(pFile, static_cast<std::uint16_t>(nSub + TKS_LABEL_POS_LINK), &nSub, 1), 0);
+    TokVarDef sDef{};
+    EXPECT_EQ(FindVar("v", &sDef), 0);
+    EXPECT_EQ(FindVar("w", &sDef), TKS_VARIABLE_UNKNOWN);
+    EXPECT_EQ(FindLabel("work", nullptr), 0);
+    EXPECT_EQ(FindLabel("other", nullptr), TOK_LABEL_MISSING);
+    // A label chain whose head is a DIM record.
+    mpCtx->msWriter.mnFirstLabel = nVar;
+    EXPECT_EQ(FindLabel("work", nullptr), TKS_PCODEFILE_INVALID);
 }
 
 TEST_F(SymbolsTest, FunctionTypeOfBuiltinsAndUserFunctions) {

@@ -1,0 +1,71 @@
+// Symbol lookups: the scope rules over the record chains of the compiled
+// file. Inside a routine its local chain is searched before the global one;
+// a routine is found in the label chain. The walks themselves, with their
+// failure policy, are the writer's (TksPubFindVar, TksPubFindLabel).
+
+#include "toksym.h"
+
+#include <cstdint>
+
+#include "kvgresultcodes.h"
+#include "kvlpublic.h"
+#include "sysassert.h"
+#include "tknpublic.h"
+#include "tkspublic.h"
+#include "tokvocabulary.h"
+
+ResultCode TokSymFindDim(FsaFile* pFile, std::uint16_t nFirst, std::uint16_t nHash, TokVarDef* pVarDef) {
+    SYS_ASSERT(pFile != nullptr);
+    TksDimRecord sRec{};
+    const ResultCode rc = TksPubFindVar(pFile, nFirst, nHash, &sRec);
+    if (rc > 255 || pVarDef == nullptr) return rc;
+    pVarDef->mnOffset = sRec.mnOffset;
+    pVarDef->mVarType = sRec.mnType;
+    pVarDef->mArrayLength = sRec.mnArrayLength;
+    return SUCCESS;
+}
+
+ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* pVarDef) {
+    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
+    SYS_ASSERT(pName != nullptr && pVarDef != nullptr);
+    const std::uint16_t nHash = TknPubNameHash(pName);
+    const TksWriter* pWriter = &pCtx->msWriter;
+    if (pCtx->msCurrentRoutine.mnStartPos != 0) {
+        const ResultCode rc = TokSymFindDim(pWriter->mpFile, pWriter->mnLocalHead, nHash, pVarDef);
+        if (rc != TKS_VARIABLE_UNKNOWN) {
+            pVarDef->mMemSpace = KVLVARSPACE_LOCAL;
+            return rc;
+        }
+    }
+    pVarDef->mMemSpace = KVLVARSPACE_GLOBAL;
+    return TokSymFindDim(pWriter->mpFile, pWriter->mnGlobalHead, nHash, pVarDef);
+}
+
+ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelInfo* pInfo) {
+    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
+    SYS_ASSERT(pName != nullptr);
+    TksLabelRecord sRec{};
+    const ResultCode rc =
+        TksPubFindLabel(pCtx->msWriter.mpFile, pCtx->msWriter.mnFirstLabel, TknPubNameHash(pName), &sRec);
+    if (rc > 255 || pInfo == nullptr) return rc;
+    pInfo->meType = sRec.mfFunction ? ETOK_LABEL_TYPE_FUNCTION : ETOK_LABEL_TYPE_SUB;
+    pInfo->mnCodePos = sRec.mnPos;
+    pInfo->mnNumParms = sRec.mnNumArgs;
+    pInfo->meRetType = sRec.mnRetType;
+    return SUCCESS;
+}
+
+ResultCode TokGetFunctionType(TokContext* pCtx, const TknLineExtract* pLineExtract, std::uint16_t* pnType) {
+    SYS_ASSERT(pLineExtract != nullptr && pnType != nullptr);
+    if (const TokRsrvdKey* pRsrvdKey = TokFindRsrvdKey(pLineExtract)) {
+        if (!TokIsBuiltinFunction(pRsrvdKey)) return TOK_TOKEN_IS_NOT_FUNCTION;
+        const TokPrimKeyInfo* pPrimKeyInfo = pRsrvdKey->mpPrimKeyInfo;
+        SYS_ASSERT(pPrimKeyInfo->mpArgumentList);
+        return TokTypeFromLetter(pPrimKeyInfo->mpArgumentList[0], pnType);
+    }
+    TokLabelInfo sLabel{};
+    if (const ResultCode rc = TokSymFindLabel(pCtx, &pLineExtract->msToken, &sLabel); rc > 255) return rc;
+    if (sLabel.meType != ETOK_LABEL_TYPE_FUNCTION) return TOK_TOKEN_IS_NOT_FUNCTION;
+    *pnType = sLabel.meRetType;
+    return SUCCESS;
+}
