@@ -265,9 +265,8 @@ ResultCode TokPrsCheckName(TokContext* pCtx) {
 ResultCode TokPrsFindVarForDeclare(TokContext* pCtx, const RbfRingBuf* pName) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC && pName != nullptr);
     const std::uint16_t nHash = TknPubNameHash(pName);
-    const TksWriter* pWriter = &pCtx->msWriter;
-    if (!IsInRoutine(pCtx)) return TokSymFindDim(pWriter->mpFile, pWriter->mnGlobalHead, nHash, nullptr);
-    const ResultCode rc = TokSymFindDim(pWriter->mpFile, pWriter->mnLocalHead, nHash, nullptr);
+    if (!IsInRoutine(pCtx)) return TokSymFindDim(pCtx, TksChain::Global, nHash, nullptr);
+    const ResultCode rc = TokSymFindDim(pCtx, TksChain::Local, nHash, nullptr);
     if (rc == TKS_VARIABLE_UNKNOWN && TokPrsNameCacheCollides(pCtx, nHash, pName)) {
         return TOK_NAME_DUPLICATEorCOLLISION;
     }
