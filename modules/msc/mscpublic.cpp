@@ -2,6 +2,7 @@
 // The escape decoder lives in mscpubescape.cpp.
 #include "mscpublic.h"
 
+#include <array>
 #include <cctype>
 
 #include "sysassert.h"
@@ -22,6 +23,21 @@ constexpr std::uint16_t CrcUpdateByte(std::uint16_t nReg, std::uint8_t ch) {
     return nReg;
 }
 
+// The register change of each byte value, so that a byte costs one lookup:
+// (reg >> 8) ^ table[(reg ^ byte) & 0xFF] equals eight bit steps.
+constexpr std::array<std::uint16_t, 256> BuildCrcTable() {
+    std::array<std::uint16_t, 256> anTable{};
+    for (unsigned n = 0; n < 256; ++n) anTable[n] = CrcUpdateByte(0, static_cast<std::uint8_t>(n));
+    return anTable;
+}
+constexpr std::array<std::uint16_t, 256> kanCrcTable = BuildCrcTable();
+
+constexpr std::uint16_t CrcUpdateByteFast(std::uint16_t nReg, std::uint8_t ch) {
+    return static_cast<std::uint16_t>((nReg >> 8) ^ kanCrcTable[(nReg ^ ch) & 0xFF]);
+}
+static_assert(CrcUpdateByteFast(0xFFFF, 'A') == CrcUpdateByte(0xFFFF, 'A'));
+static_assert(CrcUpdateByteFast(0x1234, 0xC3) == CrcUpdateByte(0x1234, 0xC3));
+
 // Characters that may never appear in a file name besides the control and
 // non-ASCII bytes.
 constexpr char FILE_NAME_FORBIDDEN[] = "\"*:<>?|";
@@ -29,7 +45,7 @@ constexpr char FILE_NAME_FORBIDDEN[] = "\"*:<>?|";
 }  // namespace
 
 std::uint16_t MscPubCrc16UpdateNoCase(std::uint16_t nReg, const std::uint8_t* pData, std::size_t nLen) {
-    for (std::size_t i = 0; i < nLen; ++i) nReg = CrcUpdateByte(nReg, MscPubFoldCase(pData[i]));
+    for (std::size_t i = 0; i < nLen; ++i) nReg = CrcUpdateByteFast(nReg, MscPubFoldCase(pData[i]));
     return nReg;
 }
 
@@ -40,7 +56,7 @@ std::uint16_t MscPubCrc16Final(std::uint16_t nReg) {
 
 std::uint16_t MscPubCrc16(std::uint16_t nStart, const std::uint8_t* pData, std::size_t nLen) {
     std::uint16_t nReg = nStart;
-    for (std::size_t i = 0; i < nLen; ++i) nReg = CrcUpdateByte(nReg, pData[i]);
+    for (std::size_t i = 0; i < nLen; ++i) nReg = CrcUpdateByteFast(nReg, pData[i]);
     return MscPubCrc16Final(nReg);
 }
 
