@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "drvcopy.h"
+#include "drvdiagnostics.h"
 #include "fsapublic.h"
 #include "fsatarget.h"
 #include "kvgresultcodes.h"
@@ -258,6 +259,7 @@ void PrintErrorReport(ResultCode nResult, std::string_view line, const DrvSource
     PrintSeparator();
     SysPubPrintf("\n\n");
     if (nResult == TOK_NAME_DUPLICATEorCOLLISION) PrintCollisionSolution();
+    DrvDiagLine(reader.mCurrentName, reader.mnLineNumber, nMarker + 1, nResult);
 }
 
 // The bytes of both segments of a ring.
@@ -328,10 +330,12 @@ int CompileLines(DrvCompile* pCompile) {
     }
     if (pCompile->mpReader->mfReadFailed) {
         SysPubPrintf("[ERROR] Failed to read input file <%s>\n\n", pCompile->mpReader->mCurrentName.c_str());
+        DrvDiagLine(pCompile->mpReader->mCurrentName, pCompile->mpReader->mnLineNumber, 1, FSA_OPEN_FAIL);
         return DRV_SCRIPT_NOT_OPENED;
     }
     if (const ResultCode rc = TokPubCheckEndOfInput(pCompile->mpCtx); rc > 255) {
         SysPubPrintf("[ERROR] Unexpected end of file encountered: %s \n\n", ResultCodeName(rc));
+        DrvDiagLine(pCompile->mpReader->mCurrentName, std::max(pCompile->mpReader->mnLineNumber, 2u) - 1, 1, rc);
         return DRV_UNEXPECTED_END;
     }
     return DRV_OK;
@@ -344,6 +348,7 @@ int OpenOutput(DrvCompile* pCompile, const std::string& scriptName) {
         SysPubPrintf("[ERROR] Output file <%s> is the script source file and cannot be overwritten\n\n",
                      pReader->mOutputName.c_str());
         pReader->mfOutputProtected = true;
+        DrvDiagFile(pReader->mOutputName, TOK_FILE_OPEN_ERROR);
         return DRV_OPEN_FAILED;
     }
     RbfRingBuf sOutName{};
@@ -353,6 +358,7 @@ int OpenOutput(DrvCompile* pCompile, const std::string& scriptName) {
         TokPubOpen(FSA_MEDIUM_FIRST, &sOutName, TOK_MAX_PCODE_WORDS, gaTokReservedCmdWords, &pCompile->mpCtx);
     if (rc != SUCCESS) {
         SysPubPrintf("[ERROR] TokPubOpen() Failed with %s\n\n", ResultCodeName(rc));
+        DrvDiagFile(pReader->mOutputName, rc);
         return DRV_OPEN_FAILED;
     }
     return DRV_OK;
@@ -370,6 +376,7 @@ int CloseOutput(DrvCompile* pCompile, int status) {
     if (status == DRV_OK && rc > 255) {
         SysPubPrintf("[ERROR] Failed to finish output file <%s> with %s\n\n", pCompile->mpReader->mOutputName.c_str(),
                      ResultCodeName(rc));
+        DrvDiagFile(pCompile->mpReader->mOutputName, rc);
         return DRV_FINISH_FAILED;
     }
     return status;
@@ -409,6 +416,7 @@ int CompileOpened(DrvCompile* pCompile, const std::string& scriptName) {
     pReader->mpInput.reset(FsaTgtOpenRead(scriptName.c_str()));
     if (!pReader->mpInput) {
         SysPubPrintf("[ERROR] Failed to open input file <%s> for processing\n\n", scriptName.c_str());
+        DrvDiagFile(scriptName, FSA_OPEN_FAIL);
         pReader->mfOutputProtected = IsSameFile(pReader->mOutputName, scriptName);
         return DRV_SCRIPT_NOT_OPENED;
     }

@@ -538,3 +538,15 @@ void PprPubClose(PprManager** ppManager) {
 void PprPubModuleCheck() {}
 
 void PprPubModuleInit() {}
+
+const char* PprPubDirectiveWord(std::uint16_t nCommands, std::size_t nIndex) {
+    for (const PprDirective& directive : gaPprDirectives) {
+        if ((directive.mnGroup & nCommands) == 0) {
+            continue;
+        }
+        if (nIndex-- == 0) {
+            return directive.mpWord;
+        }
+    }
+    return nullptr;
+}

@@ -8,6 +8,7 @@
 // every expansion, alternating between passes, and only definitions allocate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rbfpublic.h"
@@ -59,6 +60,11 @@ void PprPubClearDefines(PprManager* pManager);
 void PprPubClearAll(PprManager* pManager);
 // Frees the manager with its definitions and sets *ppManager to null.
 void PprPubClose(PprManager** ppManager);
+
+// The word of the nIndex-th directive a manager for the groups nCommands
+// carries out, in table order; null past the last one. Lets tools list the
+// directives from the table itself.
+const char* PprPubDirectiveWord(std::uint16_t nCommands, std::size_t nIndex);
 
 // Module start-up entries (empty).
 void PprPubModuleCheck();

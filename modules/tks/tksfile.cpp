@@ -70,35 +70,38 @@ ResultCode KeepPosition(FsaFile* pFile, Access access) {
     return rc;
 }
 
-// Words a record read back may take: the callers' 15-word buffers.
-constexpr std::uint16_t READBACK_WORDS = 15;
+// A chain's records are read straight by their known size: the largest,
+// a FUNCTION label record, fits this buffer.
+constexpr std::size_t RECORD_READ_WORDS = TKS_FUNC_WORDS;
+using ReadBack = std::array<std::uint16_t, RECORD_READ_WORDS>;
 
-using ReadBack = std::array<std::uint16_t, READBACK_WORDS>;
-
-// Reads the instruction at nPos into aWords; true in *pfWhole when its
-// first word is nFirstWord exactly (p-code and length) and it was read
-// whole. The position is left behind the instruction.
-ResultCode ReadInstructionAt(FsaFile* pFile, std::uint16_t nPos, ReadBack& aWords, std::uint16_t* pnRead) {
+// Reads the words at nPos (as many as there are, up to the buffer's size).
+ResultCode ReadRecordWordsAt(FsaFile* pFile, std::uint16_t nPos, ReadBack& aWords, std::size_t* pnRead) {
     if (!SeekWord(pFile, nPos)) {
         return TKS_FILE_SEEK_ERROR;
     }
-    return TksPubReadInstruction(pFile, aWords.data(), READBACK_WORDS, pnRead);
+    *pnRead = ReadWords(pFile, aWords.data(), aWords.size());
+    return *pnRead == 0 ? TKS_FILE_READ_ERROR : 0;
 }
 
-// True when the words read are one whole record that begins with nFirstWord
-// (its p-code and length).
-bool IsWholeRecord(const ReadBack& aWords, std::uint16_t nRead, std::uint16_t nFirstWord) {
-    return aWords[0] == nFirstWord && nRead == TksLenOf(nFirstWord);
+// Whether the words read are a whole record that begins with nFirstWord
+// (its p-code and length): 0, TKS_PCODEFILE_INVALID for another first
+// word, TKS_FILE_READ_ERROR when the file ends inside the record.
+ResultCode CheckRecord(const ReadBack& aWords, std::size_t nRead, std::uint16_t nFirstWord) {
+    if (aWords[0] != nFirstWord) {
+        return TKS_PCODEFILE_INVALID;
+    }
+    return nRead >= TksLenOf(nFirstWord) ? 0 : TKS_FILE_READ_ERROR;
 }
 
 ResultCode ReadDimAt(FsaFile* pFile, std::uint16_t nPos, TksDimRecord* pRec) {
     ReadBack aWords{};
-    std::uint16_t nRead = 0;
-    if (const ResultCode rc = ReadInstructionAt(pFile, nPos, aWords, &nRead); rc != 0) {
+    std::size_t nRead = 0;
+    if (const ResultCode rc = ReadRecordWordsAt(pFile, nPos, aWords, &nRead); rc != 0) {
         return rc;
     }
-    if (!IsWholeRecord(aWords, nRead, TKS_DIM_FIRST_WORD)) {
-        return TKS_PCODEFILE_INVALID;
+    if (const ResultCode rc = CheckRecord(aWords, nRead, TKS_DIM_FIRST_WORD); rc != 0) {
+        return rc;
     }
     pRec->mnPos = nPos;
     pRec->mnLink = aWords[TKS_DIM_POS_LINK];
@@ -111,13 +114,14 @@ ResultCode ReadDimAt(FsaFile* pFile, std::uint16_t nPos, TksDimRecord* pRec) {
 
 ResultCode ReadLabelAt(FsaFile* pFile, std::uint16_t nPos, TksLabelRecord* pRec) {
     ReadBack aWords{};
-    std::uint16_t nRead = 0;
-    if (const ResultCode rc = ReadInstructionAt(pFile, nPos, aWords, &nRead); rc != 0) {
+    std::size_t nRead = 0;
+    if (const ResultCode rc = ReadRecordWordsAt(pFile, nPos, aWords, &nRead); rc != 0) {
         return rc;
     }
-    const bool fFunction = IsWholeRecord(aWords, nRead, TKS_FUNC_FIRST_WORD);
-    if (!fFunction && !IsWholeRecord(aWords, nRead, TKS_SUB_FIRST_WORD)) {
-        return TKS_PCODEFILE_INVALID;
+    const bool fFunction = aWords[0] == TKS_FUNC_FIRST_WORD;
+    if (const ResultCode rc = CheckRecord(aWords, nRead, fFunction ? TKS_FUNC_FIRST_WORD : TKS_SUB_FIRST_WORD);
+        rc != 0) {
+        return rc;
     }
     pRec->mnPos = nPos;
     pRec->mfFunction = fFunction;

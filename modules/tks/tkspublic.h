@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 
 #include "mscpublic.h"
 #include "rbfpublic.h"
@@ -28,6 +29,13 @@ enum TksBlock : std::uint8_t {
     TKS_BLOCK_COUNT
 };
 
+// Name index of one record chain, kept beside it as records are written:
+// each name hash and the code position of the first record of the chain
+// that carries it. It answers in constant time what a walk of the chain from
+// its head answers (the walk stays the reference, TksPubFindVar and
+// TksPubFindLabel); the file remains the only store of the records.
+using TksNameIndex = std::unordered_map<std::uint16_t, std::uint16_t>;
+
 // Writer state of one compiled file (part of the compiler context).
 struct TksWriter {
     FsaFile* mpFile;
@@ -42,6 +50,9 @@ struct TksWriter {
     std::uint16_t mnLocalLastLink;
     TksChain meCurrentChain;
     std::uint16_t manBlockSize[TKS_BLOCK_COUNT];
+    TksNameIndex mGlobalIndex;  // the global DIM chain
+    TksNameIndex mLocalIndex;   // the local DIM chain, emptied as it begins and ends
+    TksNameIndex mLabelIndex;   // the routine label chain
 };
 
 // Form of a STRCONST record.
@@ -116,6 +127,12 @@ ResultCode TksPubFindVar(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHas
 // Walks the label chain the same way; TOK_LABEL_MISSING when no record has
 // the hash.
 ResultCode TksPubFindLabel(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksLabelRecord* pRec);
+// The same answers through the writer's name index: the record that a walk
+// of the global or local DIM chain (or of the label chain) from its head
+// finds for the hash, read back from the file. An empty chain (no head yet)
+// finds nothing, as its walk does.
+ResultCode TksPubLookupVar(const TksWriter* pWriter, TksChain eChain, std::uint16_t nHash, TksDimRecord* pRec);
+ResultCode TksPubLookupLabel(const TksWriter* pWriter, std::uint16_t nHash, TksLabelRecord* pRec);
 // Decodes a string literal's bytes (both segments, escape state carried
 // across) straight into the file; *pnBytes gets the count written.
 // MSC_INVALID_STRING for a bad escape, TKS_FILEWRITE_TRUNCATED when a byte

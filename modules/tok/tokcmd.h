@@ -10,6 +10,10 @@
 
 struct TokContext;
 
+// The words after "#" that the compiler itself carries out.
+constexpr const char* TOK_CMD_SET_WORD = "SET";
+constexpr const char* TOK_CMD_CMPIF_WORD = "CMPIF";
+
 // Stores a checked value into the context; returns a result code.
 using TokTokeniserCmdSetter = ResultCode (*)(TokContext* pCtx, std::int32_t nValue);
 

@@ -200,7 +200,7 @@ ResultCode ReadRoutineName(TokContext* pCtx, std::uint16_t* pnHash, bool* pfDoll
     const RbfRingBuf* pName = &pLineExtract->msToken;
     *pnHash = TknPubTokenHash(pLineExtract);
     *pfDollar = RbfPubGetChar(pName, static_cast<std::uint16_t>(RbfPubGetDataLen(pName) - 1)) == '$';
-    const ResultCode rcVar = TokSymFindDim(pCtx->msWriter.mpFile, pCtx->msWriter.mnGlobalHead, *pnHash, nullptr);
+    const ResultCode rcVar = TokSymFindDim(pCtx, TksChain::Global, *pnHash, nullptr);
     if (rcVar == SUCCESS) return TOK_NAME_DUPLICATEorCOLLISION;
     if (rcVar != TKS_VARIABLE_UNKNOWN) return rcVar;
     const ResultCode rcLabel = TokSymFindLabel(pCtx, pName, nullptr);

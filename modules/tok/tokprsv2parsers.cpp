@@ -40,8 +40,7 @@ constexpr std::uint16_t DECL_FLAG_ARRAY = 0x0008;
 constexpr std::uint16_t DECL_FLAG_AS = 0x0010;
 constexpr std::uint16_t DECL_FLAG_AS_TYPE = 0x0020;
 
-// A name of this many bytes or more is too long: the firmware's symbol
-// tables keep 30 characters.
+// A name of this many bytes or more is too long.
 constexpr std::uint16_t TOK_NAME_MAX_LEN = 31;
 // An array length must fit the 16-bit length word of its DIM record.
 constexpr std::int32_t TOK_ARRAY_MAX_LEN = 0xFFFF;
@@ -69,30 +68,19 @@ std::string NameText(const RbfRingBuf* pName) {
     return name;
 }
 
-// True when two names are equal with letter case ignored.
-bool SameNameNoCase(const std::string& a, const RbfRingBuf* pName) {
-    std::string b = NameText(pName);
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (up(a[i]) != up(b[i])) return false;
-    }
-    return true;
-}
-
 bool IsInRoutine(const TokContext* pCtx) { return pCtx->msCurrentRoutine.mnStartPos != 0; }
 
 // The block a value of eVarType takes in eSpace: complex for strings and
 // every reference, simple otherwise.
 TksBlock BlockFor(std::uint16_t eVarType, std::uint16_t eSpace) {
-    const bool fComplex = eVarType >= KVLTYPE_COMPLEX_TYPE;
+    const bool fComplex = KvlIsComplex(eVarType);
     if (eSpace == KVLVARSPACE_LOCAL) return fComplex ? TKS_BLOCK_LOCAL_COMPLEX : TKS_BLOCK_LOCAL_SIMPLE;
     return fComplex ? TKS_BLOCK_GLOBAL_COMPLEX : TKS_BLOCK_GLOBAL_SIMPLE;
 }
 
 // The array-length limit of a type's class ("$9" simple, "$10" string).
 std::uint16_t ArrayLimitFor(const TokContext* pCtx, std::uint16_t eVarType) {
-    return pCtx->manLimit[eVarType >= KVLTYPE_COMPLEX_TYPE ? TOK_LIMIT_COMPLEX_ARRAY : TOK_LIMIT_SIMPLE_ARRAY];
+    return pCtx->manLimit[KvlIsComplex(eVarType) ? TOK_LIMIT_COMPLEX_ARRAY : TOK_LIMIT_SIMPLE_ARRAY];
 }
 
 void NameCacheAdd(TokContext* pCtx, std::uint16_t nHash, const RbfRingBuf* pName) {
@@ -162,9 +150,12 @@ ResultCode Declarator(TokContext* pCtx, TokVarDeclare* pDecl, std::uint16_t nPer
         pDecl->mFlags |= nKeyword == TOK_KW_BYREF ? DECL_FLAG_BYREF : DECL_FLAG_BYVAL;
         if (const ResultCode rc = TknPubAcceptToken(pLineExtract); rc > 255) return rc;
         if ((nPermissions & TOK_DECL_ALLOW_BYXXX) == 0) return TOK_UNEXPECTED_BYXXX;
-    } else if (TokIsTokenChar(&pLineExtract->msToken, ',') || TokIsTokenChar(&pLineExtract->msToken, ':')) {
-        return SUCCESS;
+        // Nothing at all after the mode is left to the name check
+        // (TOK_MISSING_NAME).
+        if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
     }
+    // A list separator where the name should be: an empty item.
+    if (TokIsTokenChar(&pLineExtract->msToken, ',') || TokIsTokenChar(&pLineExtract->msToken, ':')) return SUCCESS;
     if (const ResultCode rc = DeclareName(pCtx, pDecl, nPermissions); rc > 255) return rc;
     return DeclareType(pCtx, pDecl);
 }
@@ -187,7 +178,7 @@ std::uint16_t PassedType(const TokContext* pCtx, const TokVarDeclare* pDecl) {
 ResultCode DeclareOne(TokContext* pCtx, std::uint16_t eSpace, const TokVarDeclare* pDecl, std::uint16_t eVarType) {
     TksWriter* pWriter = &pCtx->msWriter;
     std::uint16_t& nCounter = pWriter->manBlockSize[BlockFor(eVarType, eSpace)];
-    const bool fSimple = eVarType < KVLTYPE_COMPLEX_TYPE;
+    const bool fSimple = !KvlIsComplex(eVarType);
     if (fSimple && (nCounter & 1u) != 0) ++nCounter;  // a simple value starts at an even offset
     SYS_ASSERT(pDecl->mArraySize >= 1 && pDecl->mArraySize <= TOK_ARRAY_MAX_LEN);
     const auto nArraySize = static_cast<std::uint16_t>(pDecl->mArraySize);
@@ -274,9 +265,8 @@ ResultCode TokPrsCheckName(TokContext* pCtx) {
 ResultCode TokPrsFindVarForDeclare(TokContext* pCtx, const RbfRingBuf* pName) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC && pName != nullptr);
     const std::uint16_t nHash = TknPubNameHash(pName);
-    const TksWriter* pWriter = &pCtx->msWriter;
-    if (!IsInRoutine(pCtx)) return TokSymFindDim(pWriter->mpFile, pWriter->mnGlobalHead, nHash, nullptr);
-    const ResultCode rc = TokSymFindDim(pWriter->mpFile, pWriter->mnLocalHead, nHash, nullptr);
+    if (!IsInRoutine(pCtx)) return TokSymFindDim(pCtx, TksChain::Global, nHash, nullptr);
+    const ResultCode rc = TokSymFindDim(pCtx, TksChain::Local, nHash, nullptr);
     if (rc == TKS_VARIABLE_UNKNOWN && TokPrsNameCacheCollides(pCtx, nHash, pName)) {
         return TOK_NAME_DUPLICATEorCOLLISION;
     }
@@ -286,7 +276,7 @@ ResultCode TokPrsFindVarForDeclare(TokContext* pCtx, const RbfRingBuf* pName) {
 bool TokPrsNameCacheCollides(const TokContext* pCtx, std::uint16_t nHash, const RbfRingBuf* pName) {
     SYS_ASSERT(pCtx != nullptr && pName != nullptr);
     for (const TokNameCacheEntry& entry : pCtx->mNameCache) {
-        if (entry.mnHash == nHash && !SameNameNoCase(entry.mName, pName)) return true;
+        if (entry.mnHash == nHash && !RbfPubIsEqualStringNoCase(pName, entry.mName.c_str())) return true;
     }
     return false;
 }

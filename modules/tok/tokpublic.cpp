@@ -84,8 +84,8 @@ ResultCode CompileStatements(TokContext* pCtx) {
 ResultCode RunTokeniserCommand(TokContext* pCtx) {
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubGetNextToken(pLineExtract); rc > 255) return rc;
-    if (RbfPubIsEqualStringNoCase(&pLineExtract->msToken, "SET")) return TokCmdSet(pCtx);
-    if (!RbfPubIsEqualStringNoCase(&pLineExtract->msToken, "CMPIF")) return TOK_UNKNOWN_TOKENISER_CMD;
+    if (RbfPubIsEqualStringNoCase(&pLineExtract->msToken, TOK_CMD_SET_WORD)) return TokCmdSet(pCtx);
+    if (!RbfPubIsEqualStringNoCase(&pLineExtract->msToken, TOK_CMD_CMPIF_WORD)) return TOK_UNKNOWN_TOKENISER_CMD;
     bool fCompileRest = false;
     if (const ResultCode rc = TokCmdCmpif(pCtx, &fCompileRest); rc > 255 || !fCompileRest) return rc;
     return CompileStatements(pCtx);

@@ -1,7 +1,8 @@
 // Symbol lookups: the scope rules over the record chains of the compiled
 // file. Inside a routine its local chain is searched before the global one;
-// a routine is found in the label chain. The walks themselves, with their
-// failure policy, are the writer's (TksPubFindVar, TksPubFindLabel).
+// a routine is found in the label chain. How a name is found in a chain is
+// the writer's: its name index, which answers what a walk of the chain
+// (TksPubFindVar, TksPubFindLabel) answers.
 
 #include "toksym.h"
 
@@ -14,10 +15,10 @@
 #include "tkspublic.h"
 #include "tokvocabulary.h"
 
-ResultCode TokSymFindDim(FsaFile* pFile, std::uint16_t nFirst, std::uint16_t nHash, TokVarDef* pVarDef) {
-    SYS_ASSERT(pFile != nullptr);
+ResultCode TokSymFindDim(TokContext* pCtx, TksChain eChain, std::uint16_t nHash, TokVarDef* pVarDef) {
+    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     TksDimRecord sRec{};
-    const ResultCode rc = TksPubFindVar(pFile, nFirst, nHash, &sRec);
+    const ResultCode rc = TksPubLookupVar(&pCtx->msWriter, eChain, nHash, &sRec);
     if (rc > 255 || pVarDef == nullptr) return rc;
     pVarDef->mnOffset = sRec.mnOffset;
     pVarDef->mVarType = sRec.mnType;
@@ -29,24 +30,22 @@ ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* p
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pName != nullptr && pVarDef != nullptr);
     const std::uint16_t nHash = TknPubNameHash(pName);
-    const TksWriter* pWriter = &pCtx->msWriter;
     if (pCtx->msCurrentRoutine.mnStartPos != 0) {
-        const ResultCode rc = TokSymFindDim(pWriter->mpFile, pWriter->mnLocalHead, nHash, pVarDef);
+        const ResultCode rc = TokSymFindDim(pCtx, TksChain::Local, nHash, pVarDef);
         if (rc != TKS_VARIABLE_UNKNOWN) {
             pVarDef->mMemSpace = KVLVARSPACE_LOCAL;
             return rc;
         }
     }
     pVarDef->mMemSpace = KVLVARSPACE_GLOBAL;
-    return TokSymFindDim(pWriter->mpFile, pWriter->mnGlobalHead, nHash, pVarDef);
+    return TokSymFindDim(pCtx, TksChain::Global, nHash, pVarDef);
 }
 
 ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelInfo* pInfo) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pName != nullptr);
     TksLabelRecord sRec{};
-    const ResultCode rc =
-        TksPubFindLabel(pCtx->msWriter.mpFile, pCtx->msWriter.mnFirstLabel, TknPubNameHash(pName), &sRec);
+    const ResultCode rc = TksPubLookupLabel(&pCtx->msWriter, TknPubNameHash(pName), &sRec);
     if (rc > 255 || pInfo == nullptr) return rc;
     pInfo->meType = sRec.mfFunction ? ETOK_LABEL_TYPE_FUNCTION : ETOK_LABEL_TYPE_SUB;
     pInfo->mnCodePos = sRec.mnPos;

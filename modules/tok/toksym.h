@@ -29,14 +29,14 @@ struct TokLabelInfo {
     std::uint16_t meRetType;   // FUNCTION only: its return type code
 };
 
-// Walks one DIM chain from the record at nFirst (TKS_PLACEHOLDER: an empty
-// chain, nothing is read) for a name hash and fills the definition's offset,
-// type and array length when pVarDef is not null; the memory space is the
-// caller's, who knows which chain it walked. TKS_VARIABLE_UNKNOWN when no
-// record has the hash, also for a damaged chain whose link leads back; read
-// failures (TKS_FILE_SEEK_ERROR, TKS_FILE_READ_ERROR, TKS_PCODEFILE_INVALID)
-// are passed on. The file position is restored.
-ResultCode TokSymFindDim(FsaFile* pFile, std::uint16_t nFirst, std::uint16_t nHash, TokVarDef* pVarDef);
+// Finds a name hash in the global or the local DIM chain and fills the
+// definition's offset, type and array length when pVarDef is not null; the
+// memory space is the caller's, who knows which chain it asked for.
+// TKS_VARIABLE_UNKNOWN when no record of the chain has the hash; read
+// failures are passed on. The answer is the first record of the chain with
+// the hash, found through the writer's name index; the file position is
+// restored.
+ResultCode TokSymFindDim(TokContext* pCtx, TksChain eChain, std::uint16_t nHash, TokVarDef* pVarDef);
 
 // Finds a variable by name (its hash: letter case does not count, A and A$
 // differ): inside a routine its local chain first (space local), then the

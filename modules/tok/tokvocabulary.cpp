@@ -5,6 +5,7 @@
 
 #include "tokvocabulary.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -157,7 +158,19 @@ TokBuiltinNameTables TokBuildBuiltinNames() {
 }  // namespace
 
 const TokRsrvdKey* TokFindRsrvdKey(const TknLineExtract* pLineExtract) {
-    return TokFindByQuickCode(gaTokRsrvdKeys, pLineExtract);
+    // Every token of a line is looked up here, so the keyword table, sorted
+    // by quick code (checked where it is defined), is searched by halving.
+    static const std::span<const TokRsrvdKey> kRows = [] {
+        std::size_t nRows = 0;
+        while (gaTokRsrvdKeys[nRows].mnQuickCode != 0) ++nRows;
+        return std::span<const TokRsrvdKey>(gaTokRsrvdKeys, nRows);
+    }();
+    const std::uint16_t nQuickCode = pLineExtract->mnQuickCode;
+    if (nQuickCode == 0) return nullptr;
+    const auto first = std::lower_bound(kRows.begin(), kRows.end(), nQuickCode,
+                                        [](const TokRsrvdKey& row, std::uint16_t n) { return row.mnQuickCode < n; });
+    if (first == kRows.end() || first->mnQuickCode != nQuickCode) return nullptr;
+    return TokFindByQuickCode(&*first, pLineExtract);
 }
 
 std::uint16_t TokGetKeywordEnum(const TknLineExtract* pLineExtract) {

@@ -20,6 +20,7 @@
 //   stdout                       exact standard output: following "| " lines,
 //                                each followed by "\n"; escapes \r \t \n \xHH
 //                                and \\, and \c at the end of a line drops its "\n"
+//   stderr                       exact standard error, lines as for stdout
 //   expect-words <file> <hex words>  the file as little-endian 16-bit words
 //   expect-bytes <file> <hex bytes>
 //   expect-text <file>           following "| " lines, escapes as for stdout
@@ -36,8 +37,11 @@
 //   expect-exe-copy <file>       byte-identical to the tarnlex under test
 //
 // Each case runs in a fresh empty temporary folder with standard input from
-// /dev/null. A case without "stdout" does not check standard output. Anything
-// on standard error (a sanitizer report, a crash) fails the case. A run that
+// /dev/null. A case without "stdout" does not check standard output. A case
+// without "stderr" accepts nothing on standard error but the compiler's own
+// diagnostics lines ("PATH:LINE:COLUMN: error: NAME (0xCODE)" and its forms
+// without line or column); anything else there (a sanitizer report, a crash
+// message) fails it. A run that
 // takes longer than RUN_TIMEOUT_SECONDS is ended. The folder is removed when
 // the case passes and kept (its path is shown) when it fails. The variable
 // TARNLEX_E2E_CASES, when set, names the folder of case files to run instead.
@@ -58,6 +62,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -99,6 +104,7 @@ struct E2eCase {
     std::vector<std::string> mArgs;
     int mnStatus = 0;
     std::optional<std::string> mStdout;
+    std::optional<std::string> mStderr;  // exact, when the case has "stderr"
     std::vector<FileCheck> mChecks;
 };
 
@@ -373,6 +379,8 @@ private:
             pCase->mnStatus = std::stoi(value);
         } else if (word == "stdout") {
             pCase->mStdout = ReadExpectedText();
+        } else if (word == "stderr") {
+            pCase->mStderr = ReadExpectedText();
         } else if (word == "expect-words" || word == "expect-bytes") {
             auto [name, tail] = NameAndRest(rest);
             const std::string hex = ReadWithContinuation(tail);
@@ -674,6 +682,16 @@ void CheckFile(const FileCheck& check, const fs::path& dir, const fs::path& capt
     }
 }
 
+// Fails when an output differs from the expected text; an output without
+// an expected text is not checked.
+void ExpectSameOutput(const char* pWhich, const std::optional<std::string>& expected, const std::string& actual) {
+    if (expected && *expected != actual) {
+        ADD_FAILURE() << pWhich << " differs\n--- expected:\n"
+                      << ShowAsLines(*expected) << "--- actual:\n"
+                      << ShowAsLines(actual) << FirstTextDifference(*expected, actual);
+    }
+}
+
 // Creates the case folder's files and folders and runs the "before" runs.
 void PrepareFolder(const E2eCase& c, const fs::path& dir, const fs::path& capture) {
     for (const SetupStep& step : c.mSetup) {
@@ -709,6 +727,18 @@ void PrintTo(const E2eCase& c, std::ostream* pOut) { *pOut << c.mWhere; }
 
 class E2e : public ::testing::TestWithParam<E2eCase> {};
 
+// True when every line of the text is one diagnostics line of a failed
+// compile: "PATH: error: NAME (0xCODE)" with an optional ":LINE" or
+// ":LINE:COLUMN" after PATH.
+bool OnlyDiagnosticsLines(const std::string& text) {
+    static const std::regex kDiagnostics(R"(^.+?(:[0-9]+(:[0-9]+)?)?: error: [A-Za-z0-9_]+ \(0x[0-9A-F]{4}\)$)");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!std::regex_match(line, kDiagnostics)) return false;
+    }
+    return text.empty() || text.back() == '\n';
+}
+
 TEST_P(E2e, Run) {
     const E2eCase& c = GetParam();
     SCOPED_TRACE(c.mWhere + ": case " + c.mTitle);
@@ -721,11 +751,11 @@ TEST_P(E2e, Run) {
         const RunResult run = RunTarnlex(c.mArgs, dir, capture);
         EXPECT_TRUE(run.mProblem.empty()) << run.mProblem;
         EXPECT_EQ(run.mnStatus, c.mnStatus) << "exit status";
-        EXPECT_TRUE(run.mStderr.empty()) << "standard error:\n" << run.mStderr;
-        if (c.mStdout && *c.mStdout != run.mStdout) {
-            ADD_FAILURE() << "standard output differs\n--- expected:\n"
-                          << ShowAsLines(*c.mStdout) << "--- actual:\n"
-                          << ShowAsLines(run.mStdout) << FirstTextDifference(*c.mStdout, run.mStdout);
+        ExpectSameOutput("standard output", c.mStdout, run.mStdout);
+        if (c.mStderr) {
+            ExpectSameOutput("standard error", c.mStderr, run.mStderr);
+        } else {
+            EXPECT_TRUE(OnlyDiagnosticsLines(run.mStderr)) << "standard error:\n" << run.mStderr;
         }
         for (const FileCheck& check : c.mChecks) CheckFile(check, dir, capture);
     }

@@ -122,6 +122,23 @@ TEST_F(HardeningTest, APipeAsOutputIsRefusedAtOnce) {
     EXPECT_EQ(Entries(), (std::set<std::string>{"s.sb", "fifo", "s.kvc"}));
 }
 
+TEST_F(HardeningTest, APipeAsInputIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(P("inc.sb").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(P("pipe.kvc").c_str(), 0600), 0);
+    Write("s.sb", "#include \"inc.sb\"\n");
+    const RunResult include = Run({"s.sb"});
+    EXPECT_FALSE(include.mfKilled);
+    EXPECT_EQ(include.mnStatus, 1);
+    EXPECT_EQ(include.mStdout.rfind("[ERROR] Missing Include File\n#include \"inc.sb\"", 0), 0u);
+    // A pipe is no file: the first argument is read as an option and refused.
+    for (const char* pMode : {"/list", "/loadlist"}) {
+        const RunResult list = Run({"pipe.kvc", pMode});
+        EXPECT_FALSE(list.mfKilled) << pMode;
+        EXPECT_EQ(list.mnStatus, 1000 & 0xFF) << pMode;
+        EXPECT_EQ(list.mStdout.rfind("\nUsage::\n", 0), 0u) << pMode;
+    }
+}
+
 TEST_F(HardeningTest, APipeAsCopyIsRefusedAtOnce) {
     ASSERT_EQ(::mkfifo(P(COPY_NAME).c_str(), 0600), 0);
     const RunResult run = Run({"/copy", "/f", mDir.string()});

@@ -110,6 +110,8 @@ TEST_F(DeclarationsTest, ParameterListRules) {
         {"a[3])", TOK_ARRAY_NOT_ALLOWED, 1, nullptr},
         {"BYREF", TOK_MISSING_NAME, 0, nullptr},
         {"BYVAL )", TOK_ILLEGAL_NAME, 0, nullptr},
+        {"BYVAL , a", TOK_INCOMPLETE_VAR_LIST, 0, nullptr},
+        {"a, BYREF : x", TOK_INCOMPLETE_VAR_LIST, 1, nullptr},
         {"a, )", TOK_ILLEGAL_NAME, 1, nullptr},
         {"a,", TOK_INCOMPLETE_VAR_LIST, 1, nullptr},
         {"BYREF BYVAL a", TOK_VARIABLE_NAME_IS_KEYWORD, 0, nullptr},

@@ -71,22 +71,21 @@ TEST_F(SymbolsTest, VariablesAreFoundLocalFirstThenGlobal) {
     EXPECT_EQ(sDef.mVarType, KVLTYPE_SLONG);
 }
 
-TEST_F(SymbolsTest, DimChainWalkFindsAHashWithOrWithoutADefinition) {
+TEST_F(SymbolsTest, DimLookupFindsAHashWithOrWithoutADefinition) {
     FsaFile* pFile = mpCtx->msWriter.mpFile;
     const auto hash = [this](const std::string& name) {
         const RbfRingBuf sName = Ring(name);
         return TknPubNameHash(&sName);
     };
-    EXPECT_EQ(TokSymFindDim(pFile, 0xFFFF, hash("n"), nullptr), TKS_VARIABLE_UNKNOWN);
+    EXPECT_EQ(TokSymFindDim(mpCtx, TksChain::Global, hash("n"), nullptr), TKS_VARIABLE_UNKNOWN);
 
     DeclareGlobal("m", KVLTYPE_SLONG);
     DeclareGlobal("n", KVLTYPE_ULONG);
-    const std::uint16_t nHead = mpCtx->msWriter.mnGlobalHead;
     const std::uint16_t nPosBefore = TksPubGetPos(pFile);
-    EXPECT_EQ(TokSymFindDim(pFile, nHead, hash("N"), nullptr), 0);
-    EXPECT_EQ(TokSymFindDim(pFile, nHead, hash("absent"), nullptr), TKS_VARIABLE_UNKNOWN);
+    EXPECT_EQ(TokSymFindDim(mpCtx, TksChain::Global, hash("N"), nullptr), 0);
+    EXPECT_EQ(TokSymFindDim(mpCtx, TksChain::Global, hash("absent"), nullptr), TKS_VARIABLE_UNKNOWN);
     TokVarDef sDef{KVLVARSPACE_LOCAL, 0, 0, 0};
-    ASSERT_EQ(TokSymFindDim(pFile, nHead, hash("n"), &sDef), 0);
+    ASSERT_EQ(TokSymFindDim(mpCtx, TksChain::Global, hash("n"), &sDef), 0);
     EXPECT_EQ(sDef.mVarType, KVLTYPE_ULONG);
     EXPECT_EQ(sDef.mArrayLength, 1);
     EXPECT_EQ(sDef.mMemSpace, KVLVARSPACE_LOCAL) << "the space is the caller's to set";
@@ -118,8 +117,12 @@ TEST_F(SymbolsTest, RoutinesAreFoundWithTheirKind) {
     EXPECT_EQ(TksPubGetPos(mpCtx->msWriter.mpFile), nPosBefore);
 }
 
-TEST_F(SymbolsTest, ALoopingChainIsNotFoundAndADamagedOneIsAResultCode) {
+TEST_F(SymbolsTest, ALoopingChainWalkIsNotFoundAndADamagedOneIsAResultCode) {
     FsaFile* pFile = mpCtx->msWriter.mpFile;
+    const auto hash = [this](const std::string& name) {
+        const RbfRingBuf sName = Ring(name);
+        return TknPubNameHash(&sName);
+    };
     const std::uint16_t nVar = mpCtx->msWriter.mnWordsWritten;
     DeclareGlobal("v", KVLTYPE_SLONG);
     const std::uint16_t nSub = mpCtx->msWriter.mnWordsWritten;
@@ -127,14 +130,19 @@ TEST_F(SymbolsTest, ALoopingChainIsNotFoundAndADamagedOneIsAResultCode) {
     // Each record's link made to point at itself.
     ASSERT_EQ(TksPubWriteWordsAt(pFile, static_cast<std::uint16_t>(nVar + TKS_DIM_POS_LINK), &nVar, 1), 0);
     ASSERT_EQ(TksPubWriteWordsAt(pFile, static_cast<std::uint16_t>(nSub + TKS_LABEL_POS_LINK), &nSub, 1), 0);
+    TksDimRecord sDim{};
+    TksLabelRecord sLabel{};
+    EXPECT_EQ(TksPubFindVar(pFile, nVar, hash("v"), &sDim), 0);
+    EXPECT_EQ(TksPubFindVar(pFile, nVar, hash("w"), &sDim), TKS_VARIABLE_UNKNOWN);
+    EXPECT_EQ(TksPubFindLabel(pFile, nSub, hash("work"), &sLabel), 0);
+    EXPECT_EQ(TksPubFindLabel(pFile, nSub, hash("other"), &sLabel), TOK_LABEL_MISSING);
+    // A label chain whose head is a DIM record.
+    EXPECT_EQ(TksPubFindLabel(pFile, nVar, hash("work"), &sLabel), TKS_PCODEFILE_INVALID);
+    // The lookups through the name index find the records all the same.
     TokVarDef sDef{};
     EXPECT_EQ(FindVar("v", &sDef), 0);
     EXPECT_EQ(FindVar("w", &sDef), TKS_VARIABLE_UNKNOWN);
     EXPECT_EQ(FindLabel("work", nullptr), 0);
-    EXPECT_EQ(FindLabel("other", nullptr), TOK_LABEL_MISSING);
-    // A label chain whose head is a DIM record.
-    mpCtx->msWriter.mnFirstLabel = nVar;
-    EXPECT_EQ(FindLabel("work", nullptr), TKS_PCODEFILE_INVALID);
 }
 
 TEST_F(SymbolsTest, FunctionTypeOfBuiltinsAndUserFunctions) {

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Compiles one generated script with tarnlex and the same-shaped program
+with the Lua 5.4 compiler, side by side, and prints the median wall time of
+each over alternating runs, their ratio (tarnlex / luac), the instruction
+counts measured by callgrind (a figure that does not move with the machine's
+load) and the peak resident memory of each.
+
+    compare.py [--tarnlex build/driver/tarnlex] [--runs 11] [gen_peer options]
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import gen_peer  # noqa: E402
+
+
+def run_timed(cmd, cwd):
+    start = time.perf_counter()
+    subprocess.run(cmd, cwd=cwd, check=True, stdout=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def callgrind_instructions(cmd, cwd):
+    out = os.path.join(cwd, "callgrind.out")
+    subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + cmd, cwd=cwd,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(out) as f:
+        for line in f:
+            if line.startswith("summary:") or line.startswith("totals:"):
+                return int(line.split()[1])
+    raise RuntimeError("no callgrind summary")
+
+
+def peak_memory_kib(cmd, cwd):
+    r = subprocess.run(["/usr/bin/time", "-v"] + cmd, cwd=cwd, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, text=True)
+    m = re.search(r"Maximum resident set size \(kbytes\): (\d+)", r.stderr)
+    return int(m.group(1))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--tarnlex", default=os.path.join(HERE, "..", "..", "build", "driver", "tarnlex"))
+    p.add_argument("--runs", type=int, default=11)
+    p.add_argument("--globals", type=int, default=500)
+    p.add_argument("--routines", type=int, default=30)
+    p.add_argument("--statements", type=int, default=5000)
+    p.add_argument("--cases", type=int, default=20)
+    o = p.parse_args()
+    tarnlex = os.path.abspath(o.tarnlex)
+    luac = shutil.which("luac5.4")
+    if luac is None or shutil.which("valgrind") is None:
+        sys.exit("needs luac5.4 and valgrind: sudo apt-get install lua5.4 valgrind")
+
+    work = tempfile.mkdtemp(prefix="tarnlex_peer_")
+    twin = gen_peer.generate(o.globals, o.routines, o.statements, o.cases)
+    with open(os.path.join(work, "peer.sb"), "w") as f:
+        f.write("\n".join(twin.sb) + "\n")
+    with open(os.path.join(work, "peer.lua"), "w") as f:
+        f.write("\n".join(twin.lua) + "\n")
+    ours = [tarnlex, "peer.sb"]
+    peer = [luac, "-o", "peer.luac", "peer.lua"]
+    # One run each first: both must succeed before anything is measured.
+    subprocess.run(ours, cwd=work, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(peer, cwd=work, check=True)
+    words = os.path.getsize(os.path.join(work, "peer.kvc")) // 2
+
+    t_ours, t_peer = [], []
+    for _ in range(o.runs):
+        t_ours.append(run_timed(ours, work))
+        t_peer.append(run_timed(peer, work))
+    m_ours, m_peer = statistics.median(t_ours), statistics.median(t_peer)
+    i_ours, i_peer = callgrind_instructions(ours, work), callgrind_instructions(peer, work)
+    k_ours, k_peer = peak_memory_kib(ours, work), peak_memory_kib(peer, work)
+
+    print(f"script: {o.globals} globals, {twin.statements} statements, {twin.references} references, "
+          f"{len(twin.sb)} lines, {words} words compiled")
+    print(f"median of {o.runs}   tarnlex {m_ours * 1000:8.2f} ms   luac {m_peer * 1000:8.2f} ms   "
+          f"ratio tarnlex/luac {m_ours / m_peer:.3f}")
+    print(f"instructions   tarnlex {i_ours:>12,}   luac {i_peer:>12,}   ratio {i_ours / i_peer:.3f}")
+    print(f"peak memory    tarnlex {k_ours:>8} KiB   luac {k_peer:>8} KiB")
+    shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
