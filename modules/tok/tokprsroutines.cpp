@@ -12,6 +12,7 @@
 #include "tokparsers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "kvgresultcodes.h"
@@ -54,8 +55,8 @@ constexpr std::uint16_t ONEVENT_NO_HANDLER = 0;
 // therefore stay below it.
 constexpr std::uint16_t CALLEE_FRAME_BIT = 0x8000;
 
-// Handlers are parameterless SUBs for errors; event handlers are FUNCTIONs
-// returning this type.
+// Error handlers are parameterless SUBs; event handlers are FUNCTIONs
+// returning this type, with the event's arguments as parameters.
 constexpr const char* NO_ARGUMENTS = "";
 constexpr std::uint16_t EVENT_HANDLER_RET_TYPE = KVLTYPE_SLONG;
 
@@ -64,6 +65,13 @@ struct RoutineParam {
     std::uint16_t mnType;    // with KVLTYPE_REFTYPE_MASK when passed by reference
     std::uint16_t mnOffset;  // in its local block
 };
+
+// A type that a parameter list gives a parameter: a number or a string, by
+// value or by reference.
+bool IsParameterType(std::uint16_t nType) {
+    const std::uint16_t nBase = KvlBaseType(nType);
+    return nBase == KVLTYPE_SLONG || nBase == KVLTYPE_ULONG || nBase == KVLTYPE_STRING;
+}
 
 bool InRoutine(const TokContext* pCtx) { return pCtx->msCurrentRoutine.mnStartPos != 0; }
 bool InSub(const TokContext* pCtx) { return pCtx->msCurrentRoutine.meRetType == KVLTYPE_ILLEGAL; }
@@ -95,7 +103,7 @@ ResultCode ExpectLineEnd(TokContext* pCtx) {
 // Reads back the label record at nHeaderPos and the DIM record of each of
 // its parameters, which follow it. The records lie in the code already
 // written: a parameter record that would lie at or beyond the end of the
-// code, or that no parameter list writes (an array, no type), is
+// code, or that no parameter list writes (an array, another type), is
 // TKS_PCODEFILE_INVALID. Every read leaves the write position at the end of
 // the code.
 ResultCode ReadRoutineParams(TokContext* pCtx, std::uint16_t nHeaderPos, std::vector<RoutineParam>* paParams) {
@@ -112,7 +120,7 @@ ResultCode ReadRoutineParams(TokContext* pCtx, std::uint16_t nHeaderPos, std::ve
         if (const ResultCode rc = TksPubReadDim(pFile, static_cast<std::uint16_t>(nPos), &sDim); RcIsFailure(rc)) {
             return rc;
         }
-        if (sDim.mnArrayLength != 1 || sDim.mnType == KVLTYPE_EMPTY) return TKS_PCODEFILE_INVALID;
+        if (sDim.mnArrayLength != 1 || !IsParameterType(sDim.mnType)) return TKS_PCODEFILE_INVALID;
         paParams->push_back({sDim.mnType, sDim.mnOffset});
     }
     return SUCCESS;
@@ -130,15 +138,22 @@ bool TokPrsMatchRoutineArgs(const std::vector<RoutineParam>& aParams, const char
     return i == aParams.size();
 }
 
-// Looks the routine named by the next token up (none:
+// Looks the handler named by the next token up (none:
 // TOK_INCOMPLETE_STATEMENT; not found or unreadable: nUnknownCode), checks
-// its kind (else nWrongKindCode) and that its parameters match the
-// signature (else TOK_INCOMPATIBLE_ROUTINE).
+// its kind (else nWrongKindCode) and, for an event handler (a FUNCTION), its
+// return type; its parameters must match the signature. A mismatch is
+// TOK_INCOMPATIBLE_ROUTINE.
 ResultCode FindHandler(TokContext* pCtx, ETokLabelType eKind, const char* pSignature, ResultCode nUnknownCode,
                        ResultCode nWrongKindCode, TokLabelInfo* pLabel) {
     if (const ResultCode rc = NextTokenRequired(pCtx); RcIsFailure(rc)) return rc;
     if (RcIsFailure(TokSymFindLabel(pCtx, &pCtx->msLineExtract.msToken, pLabel))) return nUnknownCode;
     if (pLabel->meType != eKind) return nWrongKindCode;
+    // The header first: an event handler's return type, and as many
+    // parameters as the signature has letters; only then their records.
+    if (eKind == ETOK_LABEL_TYPE_FUNCTION && pLabel->meRetType != EVENT_HANDLER_RET_TYPE) {
+        return TOK_INCOMPATIBLE_ROUTINE;
+    }
+    if (pLabel->mnNumParms != std::strlen(pSignature)) return TOK_INCOMPATIBLE_ROUTINE;
     std::vector<RoutineParam> aParams;
     if (const ResultCode rc = ReadRoutineParams(pCtx, pLabel->mnCodePos, &aParams); RcIsFailure(rc)) return rc;
     return TokPrsMatchRoutineArgs(aParams, pSignature) ? SUCCESS : TOK_INCOMPATIBLE_ROUTINE;
@@ -388,7 +403,6 @@ ResultCode TokPrsParseONEVENT(TokContext* pCtx, const TokRsrvdKey* pPrimaryKey) 
         RcIsFailure(rc)) {
         return rc;
     }
-    if (sHandler.meRetType != EVENT_HANDLER_RET_TYPE) return TOK_INCOMPATIBLE_ROUTINE;
     return TokPcwWriteThree(pCtx, nPCode, nTable, nEvent, sHandler.mnCodePos);
 }
 

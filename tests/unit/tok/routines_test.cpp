@@ -34,19 +34,22 @@ protected:
 };
 
 // A header whose parameter count promises records that the code does not
-// hold: the read stops at the end of the code, for a call and for every kind
-// of handler binding.
+// hold: the read stops at the end of the code, for a call and for a handler
+// whose count matches its signature; a handler whose count does not is
+// refused without reading them.
 TEST_F(RoutineReadBackTest, ParameterCountBeyondTheCode) {
     const std::uint16_t nSub = mpCtx->msWriter.mnWordsWritten;
     DeclareRoutine("s", false, KVLTYPE_ILLEGAL);  // count left 0xFFFF
     const std::uint16_t nFunc = mpCtx->msWriter.mnWordsWritten;
     DeclareRoutine("f", true, KVLTYPE_SLONG);
-    Patch(nFunc + TKS_LABEL_POS_NUM_ARGS, 1);
+    Patch(nFunc + TKS_LABEL_POS_NUM_ARGS, 2);
     ExpectFailure("s(1)", TKS_PCODEFILE_INVALID);
-    ExpectFailure("ONERROR NEXT s", TKS_PCODEFILE_INVALID);
-    ExpectFailure("ONEVENT EVTMR0 CALL f", TKS_PCODEFILE_INVALID);
+    ExpectFailure("ONEVENT EVBLEMSG CALL f", TKS_PCODEFILE_INVALID);
+    ExpectFailure("ONERROR NEXT s", TOK_INCOMPATIBLE_ROUTINE);
+    ExpectFailure("ONEVENT EVTMR0 CALL f", TOK_INCOMPATIBLE_ROUTINE);
     Patch(nSub + TKS_LABEL_POS_NUM_ARGS, 0);
     EXPECT_EQ(Line("s()"), 0);
+    EXPECT_EQ(Line("ONERROR NEXT s"), 0);
 }
 
 // A record after the header that is not a parameter's DIM record.
@@ -59,7 +62,7 @@ TEST_F(RoutineReadBackTest, ParameterRecordThatIsNoDim) {
 }
 
 // A DIM record after the header that no parameter list writes: an array,
-// or a record without a type.
+// or a record without a type or of a type no parameter has.
 TEST_F(RoutineReadBackTest, ParameterRecordOfAnArrayOrWithoutType) {
     const std::uint16_t nSub = mpCtx->msWriter.mnWordsWritten;
     DeclareRoutine("s", false, KVLTYPE_ILLEGAL);
@@ -68,8 +71,11 @@ TEST_F(RoutineReadBackTest, ParameterRecordOfAnArrayOrWithoutType) {
     ASSERT_EQ(TksPubWriteDim(&mpCtx->msWriter, 0, KVLTYPE_SLONG, 0x1234, 4, nullptr), 0);
     ExpectFailure("s(1)", TKS_PCODEFILE_INVALID);
     Patch(nDim + TKS_DIM_POS_ARRAY_LEN, 1);
-    Patch(nDim + TKS_DIM_POS_TYPE, KVLTYPE_EMPTY);
-    ExpectFailure("s(1)", TKS_PCODEFILE_INVALID);
+    for (const std::uint16_t nType : {KVLTYPE_EMPTY, KVLTYPE_UWORD, KVLTYPE_NUMOF_SIMPLE,
+                                      static_cast<std::uint16_t>(KVLTYPE_NUMOF_COMPLEX | KVLTYPE_REFTYPE_MASK)}) {
+        Patch(nDim + TKS_DIM_POS_TYPE, nType);
+        ExpectFailure("s(1)", TKS_PCODEFILE_INVALID);
+    }
 }
 
 // A label chain whose link leads back to an earlier record: every lookup
