@@ -56,9 +56,11 @@ def main():
     p.add_argument("--cases", type=int, default=20)
     o = p.parse_args()
     tarnlex = os.path.abspath(o.tarnlex)
+    if shutil.which("luac5.4") is None or shutil.which("valgrind") is None:
+        # The peer compiler and the instruction counter come from Debian's packages.
+        apt = ["apt-get", "install", "-y", "lua5.4", "valgrind"]
+        subprocess.run(apt if os.geteuid() == 0 else ["sudo"] + apt, check=True)
     luac = shutil.which("luac5.4")
-    if luac is None or shutil.which("valgrind") is None:
-        sys.exit("needs luac5.4 and valgrind: sudo apt-get install lua5.4 valgrind")
 
     work = tempfile.mkdtemp(prefix="tarnlex_peer_")
     twin = gen_peer.generate(o.globals, o.routines, o.statements, o.cases)
