@@ -18,9 +18,9 @@ namespace {
 template <std::uint16_t Flag>
 ResultCode TokCmdSetFlag(TokContext* pCtx, std::int32_t nValue) {
     if ((nValue & 1) != 0) {
-        pCtx->mnFlags = static_cast<std::uint16_t>(pCtx->mnFlags | Flag);
+        pCtx->msSettings.mnFlags = static_cast<std::uint16_t>(pCtx->msSettings.mnFlags | Flag);
     } else {
-        pCtx->mnFlags = static_cast<std::uint16_t>(pCtx->mnFlags & ~Flag);
+        pCtx->msSettings.mnFlags = static_cast<std::uint16_t>(pCtx->msSettings.mnFlags & ~Flag);
     }
     return SUCCESS;
 }
@@ -29,13 +29,13 @@ ResultCode TokCmdSetFlag(TokContext* pCtx, std::int32_t nValue) {
 template <TokLimit Limit>
 ResultCode TokCmdSetLimit(TokContext* pCtx, std::int32_t nValue) {
     SYS_ASSERT(nValue >= 0 && nValue <= 0xFFFF);
-    pCtx->manLimit[Limit] = static_cast<std::uint16_t>(nValue);
+    pCtx->msSettings.manLimit[Limit] = static_cast<std::uint16_t>(nValue);
     return SUCCESS;
 }
 
 // Stores the mask that "#CMPIF" conditions are tested against.
 ResultCode TokCmdSetCmpifMask(TokContext* pCtx, std::int32_t nValue) {
-    pCtx->mnCmpifMask = nValue;
+    pCtx->msSettings.mnCmpifMask = nValue;
     return SUCCESS;
 }
 
@@ -144,7 +144,7 @@ ResultCode TokCmdCmpif(TokContext* pCtx, bool* pfCompileRest) {
     if (const ResultCode rc = TknPubGetNextToken(pLineExtract); rc > 255) return rc;
     if (pLineExtract->mnTokenLen == 0) return SUCCESS;
     if (!TokIsTokenChar(&pLineExtract->msToken, ':')) return TOK_SYNTAX_ERROR;
-    if ((nCondition & pCtx->mnCmpifMask) != 0) {
+    if ((nCondition & pCtx->msSettings.mnCmpifMask) != 0) {
         *pfCompileRest = true;
         return SUCCESS;
     }

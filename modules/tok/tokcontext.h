@@ -78,14 +78,21 @@ enum TokLimit : std::uint8_t {
 constexpr std::uint16_t TOK_FLAG_SIMPLE_BYREF = 0x0001;   // "$1"
 constexpr std::uint16_t TOK_FLAG_COMPLEX_BYREF = 0x0002;  // "$2"
 
+// Everything a script may change about its own compile through "#SET": the
+// limits, the argument-passing defaults and the CMPIF mask. They keep their
+// values for the rest of the compile, include files included.
+struct TokSettings {
+    std::uint16_t manLimit[TOK_LIMIT_COUNT];
+    std::int32_t mnCmpifMask;  // "$cmpif"
+    std::uint16_t mnFlags;     // TOK_FLAG_...
+};
+
 struct TokContext {
     std::uint32_t mnMagicNumber;
     const TokSymbolicDef* mpReservedWords;
     TksWriter msWriter;  // the compiled file and its chains
     TokRoutine msCurrentRoutine;
-    std::uint16_t manLimit[TOK_LIMIT_COUNT];
-    std::int32_t mnCmpifMask;
-    std::uint16_t mnFlags;
+    TokSettings msSettings;
     TknLineExtract msLineExtract;
     TokNestStack msNest;
     TokNameCache mNameCache;

@@ -556,8 +556,8 @@ ResultCode ExpCreateRecord(TokContext* pCtx, bool fConstOnly, std::uint16_t eVar
                            std::unique_ptr<TokExprEvalInfo>* ppExprEvalInfo) {
     ppExprEvalInfo->reset(new (std::nothrow) TokExprEvalInfo);
     if (!*ppExprEvalInfo) return MALLOC_FAIL;
-    (*ppExprEvalInfo)->mOpStackLen = pCtx->manLimit[TOK_LIMIT_OPSTACK];
-    (*ppExprEvalInfo)->mConstStackLen = pCtx->manLimit[TOK_LIMIT_CONSTSTACK];
+    (*ppExprEvalInfo)->mOpStackLen = pCtx->msSettings.manLimit[TOK_LIMIT_OPSTACK];
+    (*ppExprEvalInfo)->mConstStackLen = pCtx->msSettings.manLimit[TOK_LIMIT_CONSTSTACK];
     SYS_ASSERT((*ppExprEvalInfo)->mOpStackLen>=16);
     SYS_ASSERT((*ppExprEvalInfo)->mConstStackLen>=4);
     TokExprEvalInfo* pExprEvalInfo = ppExprEvalInfo->get();

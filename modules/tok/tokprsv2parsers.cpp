@@ -80,7 +80,7 @@ TksBlock BlockFor(std::uint16_t eVarType, std::uint16_t eSpace) {
 
 // The array-length limit of a type's class ("$9" simple, "$10" string).
 std::uint16_t ArrayLimitFor(const TokContext* pCtx, std::uint16_t eVarType) {
-    return pCtx->manLimit[KvlIsComplex(eVarType) ? TOK_LIMIT_COMPLEX_ARRAY : TOK_LIMIT_SIMPLE_ARRAY];
+    return pCtx->msSettings.manLimit[KvlIsComplex(eVarType) ? TOK_LIMIT_COMPLEX_ARRAY : TOK_LIMIT_SIMPLE_ARRAY];
 }
 
 void NameCacheAdd(TokContext* pCtx, std::uint16_t nHash, const RbfRingBuf* pName) {
@@ -168,7 +168,7 @@ std::uint16_t PassedType(const TokContext* pCtx, const TokVarDeclare* pDecl) {
         fByRef = true;
     } else if ((pDecl->mFlags & DECL_FLAG_BYVAL) == 0) {
         const std::uint16_t nFlag = KvlIsComplex(pDecl->meVarType) ? TOK_FLAG_COMPLEX_BYREF : TOK_FLAG_SIMPLE_BYREF;
-        fByRef = (pCtx->mnFlags & nFlag) != 0;
+        fByRef = (pCtx->msSettings.mnFlags & nFlag) != 0;
     }
     return fByRef ? static_cast<std::uint16_t>(pDecl->meVarType | KVLTYPE_REFTYPE_MASK) : pDecl->meVarType;
 }
@@ -212,7 +212,7 @@ ResultCode TokPrsParseDIM(TokContext* pCtx, const TokRsrvdKey*) {
     if (const ResultCode rc = TokPrsV2DeclareList(pCtx, eSpace, &nCount, TOK_DECL_PERMS_DIM); rc > 255) return rc;
     if (nCount == 0) return TOK_INCOMPLETE_VAR_LIST;
     const std::uint16_t* pnSize = pCtx->msWriter.manBlockSize;
-    const std::uint16_t* pnLimit = pCtx->manLimit;
+    const std::uint16_t* pnLimit = pCtx->msSettings.manLimit;
     const bool fOverflow =
         eSpace == KVLVARSPACE_GLOBAL
             ? (pnSize[TKS_BLOCK_GLOBAL_SIMPLE] > pnLimit[TOK_LIMIT_GLOBAL_SIMPLE] ||

@@ -98,13 +98,13 @@ TEST_F(ContextTest, StatementFailuresAreReported) {
 }
 
 TEST_F(ContextTest, SetChangesTheSettings) {
-    EXPECT_EQ(mpCtx->manLimit[TOK_LIMIT_OPSTACK], 32);
-    EXPECT_EQ(mpCtx->manLimit[TOK_LIMIT_CONSTSTACK], 8);
-    EXPECT_EQ(mpCtx->manLimit[TOK_LIMIT_GLOBAL_SIMPLE], 1024);
-    EXPECT_EQ(mpCtx->manLimit[TOK_LIMIT_LOCAL_COMPLEX], 32);
-    EXPECT_EQ(mpCtx->manLimit[TOK_LIMIT_COMPLEX_ARRAY], 256);
-    EXPECT_EQ(mpCtx->mnFlags, TOK_FLAG_COMPLEX_BYREF);
-    EXPECT_EQ(mpCtx->mnCmpifMask, 0);
+    EXPECT_EQ(mpCtx->msSettings.manLimit[TOK_LIMIT_OPSTACK], 32);
+    EXPECT_EQ(mpCtx->msSettings.manLimit[TOK_LIMIT_CONSTSTACK], 8);
+    EXPECT_EQ(mpCtx->msSettings.manLimit[TOK_LIMIT_GLOBAL_SIMPLE], 1024);
+    EXPECT_EQ(mpCtx->msSettings.manLimit[TOK_LIMIT_LOCAL_COMPLEX], 32);
+    EXPECT_EQ(mpCtx->msSettings.manLimit[TOK_LIMIT_COMPLEX_ARRAY], 256);
+    EXPECT_EQ(mpCtx->msSettings.mnFlags, TOK_FLAG_COMPLEX_BYREF);
+    EXPECT_EQ(mpCtx->msSettings.mnCmpifMask, 0);
 
     struct Case {
         const char* text;
@@ -125,16 +125,16 @@ TEST_F(ContextTest, SetChangesTheSettings) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Line(c.text), 0) << c.text;
-        EXPECT_EQ(mpCtx->manLimit[c.limit], c.value) << c.text;
+        EXPECT_EQ(mpCtx->msSettings.manLimit[c.limit], c.value) << c.text;
     }
 
     ASSERT_EQ(Line("#SET $1, 1"), 0);
     ASSERT_EQ(Line("#SET $2, 0"), 0);
-    EXPECT_EQ(mpCtx->mnFlags, TOK_FLAG_SIMPLE_BYREF);
+    EXPECT_EQ(mpCtx->msSettings.mnFlags, TOK_FLAG_SIMPLE_BYREF);
     ASSERT_EQ(Line("#SET $CMPIF, -2147483647 - 1"), 0);
-    EXPECT_EQ(mpCtx->mnCmpifMask, INT32_MIN);
+    EXPECT_EQ(mpCtx->msSettings.mnCmpifMask, INT32_MIN);
     ASSERT_EQ(Line("#SET 11, 134217727"), 0);
-    EXPECT_EQ(mpCtx->mnCmpifMask, 134217727);
+    EXPECT_EQ(mpCtx->msSettings.mnCmpifMask, 134217727);
     EXPECT_TRUE(CodeWords().empty());
 }
 
@@ -170,8 +170,8 @@ TEST_F(ContextTest, SetRefusesBadCommands) {
     for (const Case& c : cases) {
         EXPECT_EQ(Line(c.text), c.result) << c.text;
     }
-    EXPECT_EQ(mpCtx->manLimit[TOK_LIMIT_OPSTACK], 32);
-    EXPECT_EQ(mpCtx->manLimit[TOK_LIMIT_CONSTSTACK], 8);
+    EXPECT_EQ(mpCtx->msSettings.manLimit[TOK_LIMIT_OPSTACK], 32);
+    EXPECT_EQ(mpCtx->msSettings.manLimit[TOK_LIMIT_CONSTSTACK], 8);
 }
 
 TEST_F(ContextTest, CmpifCompilesOnlyWhatTheMaskSelects) {
