@@ -285,7 +285,7 @@ ResultCode TksPubLookupLabel(const TksWriter* pWriter, std::uint16_t nHash, TksL
     return pRec->mnHash == nHash ? ResultCode{0} : TKS_PCODEFILE_INVALID;
 }
 
-ResultCode TksPubFinish(TksWriter* pWriter, bool fRoutineOpen, bool fBlockOpen) {
+ResultCode TksPubFinish(TksWriter* pWriter) {
     CheckOpen(pWriter);
     // The closing instructions, each a record of its own. When one does not
     // fit the file stays unfinished, its header totals still placeholders.
@@ -304,18 +304,7 @@ ResultCode TksPubFinish(TksWriter* pWriter, bool fRoutineOpen, bool fBlockOpen) 
     slot(TKS_HDR_POS_GLOBAL_COMPLEX) = pWriter->manBlockSize[TKS_BLOCK_GLOBAL_COMPLEX];
     slot(TKS_HDR_POS_FIRST_DIM) = pWriter->mnGlobalHead;
     slot(TKS_HDR_POS_FIRST_LABEL) = pWriter->mnFirstLabel;
-    const ResultCode rc =
-        TksPubWriteWordsAt(pWriter->mpFile, TKS_HDR_POS_FILE_SIZE, aTotals.data(), TKS_HDR_PATCHED_WORDS);
-    if (rc != 0) {
-        return rc;
-    }
-    if (fRoutineOpen) {
-        return TOK_CANNOT_END_IN_ROUTINE_BLOCK;
-    }
-    if (fBlockOpen) {
-        return TOK_OPEN_CODE_BLOCK;
-    }
-    return 0;
+    return TksPubWriteWordsAt(pWriter->mpFile, TKS_HDR_POS_FILE_SIZE, aTotals.data(), TKS_HDR_PATCHED_WORDS);
 }
 
 ResultCode TksPubClose(TksWriter* pWriter, bool fStore) {

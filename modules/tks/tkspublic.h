@@ -182,11 +182,10 @@ void TksPubEndLocalChain(TksWriter* pWriter);
 // one also becomes the chain's head (mnFirstLabel). A FUNCTION's type word
 // stays a placeholder while nRetType is KVLTYPE_ILLEGAL.
 ResultCode TksPubWriteLabel(TksWriter* pWriter, std::uint16_t nHash, bool fFunction, std::uint16_t nRetType);
-// Closing sequence and header patch; then TOK_CANNOT_END_IN_ROUTINE_BLOCK or
-// TOK_OPEN_CODE_BLOCK when a routine or block is still open. When a closing
-// word does not fit (TOK_PCODE_WRITE_OVERRUN) or is cut short, that failure
-// is returned and the header totals stay placeholders.
-ResultCode TksPubFinish(TksWriter* pWriter, bool fRoutineOpen, bool fBlockOpen);
+// Closing sequence and header patch. When a closing word does not fit
+// (TOK_PCODE_WRITE_OVERRUN) or is cut short, that failure is returned and the
+// header totals stay placeholders.
+ResultCode TksPubFinish(TksWriter* pWriter);
 // Closes the file, storing it (fStore) or leaving the disk untouched.
 ResultCode TksPubClose(TksWriter* pWriter, bool fStore);
 

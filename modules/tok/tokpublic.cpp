@@ -169,9 +169,10 @@ ResultCode TokPubClose(TokContext** ppCtx, std::uint16_t nCloseFlag) {
     if (nCloseFlag == TOK_CLOSE_DISCARD) {
         TksPubClose(pWriter, false);
     } else {
-        // The file is stored even when finishing reports an open routine or
-        // block: the caller decides whether a failed compile's file stays.
-        rc = TksPubFinish(pWriter, pCtx->msCurrentRoutine.mnStartPos != 0, pCtx->msNest.mTos >= 0);
+        // The file is stored even when a routine or block is still open: the
+        // caller decides whether a failed compile's file stays.
+        rc = TksPubFinish(pWriter);
+        if (rc <= 255) rc = TokPubCheckEndOfInput(pCtx.get());
         const ResultCode rcStore = TksPubClose(pWriter, true);
         if (rc <= 255) rc = rcStore;
     }

@@ -26,7 +26,7 @@ TEST_F(WriterTest, EmptyProgramIsHeaderNameAndClosingWords) {
     Open();
     const RbfRingBuf sName = RingOf("e.kvc");
     ASSERT_EQ(TksPubWriteFileName(&mWriter, &sName), 0);
-    ASSERT_EQ(TksPubFinish(&mWriter, false, false), 0);
+    ASSERT_EQ(TksPubFinish(&mWriter), 0);
     ASSERT_EQ(TksPubClose(&mWriter, true), 0);
     EXPECT_EQ(mWriter.mpFile, nullptr);
     const Words expected{0x90FE, 0x0200, 0x0012, 0x0000, 0x0000, 0xFFFF, 0xFFFF, 0x014E, 0xF0E6,
@@ -128,7 +128,7 @@ TEST_F(WriterTest, GlobalDimRecordsFormAChainFromTheHeader) {
     EXPECT_EQ(nArrayLenPos, nSecond + TKS_DIM_POS_ARRAY_LEN);
     mWriter.manBlockSize[TKS_BLOCK_GLOBAL_SIMPLE] = 2;
     mWriter.manBlockSize[TKS_BLOCK_GLOBAL_COMPLEX] = 1;
-    ASSERT_EQ(TksPubFinish(&mWriter, false, false), 0);
+    ASSERT_EQ(TksPubFinish(&mWriter), 0);
 
     const Words image = ImageWords(&mWriter);
     EXPECT_EQ(image[TKS_HDR_POS_FIRST_DIM], nFirst);
@@ -184,7 +184,7 @@ TEST_F(WriterTest, LabelRecordsChainFromTheHeader) {
     const std::uint16_t nFuncUnknown = TksPubGetPos(mWriter.mpFile);
     ASSERT_EQ(TksPubWriteLabel(&mWriter, 0xCCCC, true, KVLTYPE_ILLEGAL), 0);
     EXPECT_EQ(mWriter.mnFirstLabel, nSub);
-    ASSERT_EQ(TksPubFinish(&mWriter, false, false), 0);
+    ASSERT_EQ(TksPubFinish(&mWriter), 0);
 
     const Words image = ImageWords(&mWriter);
     EXPECT_EQ(image[TKS_HDR_POS_FIRST_LABEL], nSub);
@@ -196,31 +196,10 @@ TEST_F(WriterTest, LabelRecordsChainFromTheHeader) {
               (Words{0x8084, 0xFFFF, 0xCCCC, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}));
 }
 
-TEST_F(WriterTest, FinishReportsWhatIsStillOpenAfterPatchingTheHeader) {
-    struct Case {
-        bool fRoutineOpen;
-        bool fBlockOpen;
-        ResultCode nResult;
-    };
-    const Case cases[] = {
-        {true, true, TOK_CANNOT_END_IN_ROUTINE_BLOCK},
-        {false, true, TOK_OPEN_CODE_BLOCK},
-    };
-    for (const Case& c : cases) {
-        TksWriter* pWriter = NewWriter();
-        ASSERT_EQ(Create(pWriter, 0xFF00, c.fRoutineOpen ? "routine" : "block"), 0);
-        ASSERT_EQ(TksPubWriteHeader(pWriter), 0);
-        EXPECT_EQ(TksPubFinish(pWriter, c.fRoutineOpen, c.fBlockOpen), c.nResult);
-        const Words image = ImageWords(pWriter);
-        EXPECT_EQ(image[TKS_HDR_POS_FILE_SIZE], TKS_HDR_WORDS + 3);
-        EXPECT_EQ(Tail(image, TKS_HDR_WORDS), (Words{0x1001, 0x10FD, 0x10F5}));
-    }
-}
-
 TEST_F(WriterTest, FinishWithoutRoomLeavesTheFileUnfinished) {
     Open(128);
     ASSERT_EQ(TksPubWriteRecord(&mWriter, Words(128 - TKS_HDR_WORDS - 2, 0x1001)), 0);
-    EXPECT_EQ(TksPubFinish(&mWriter, false, false), TOK_PCODE_WRITE_OVERRUN);
+    EXPECT_EQ(TksPubFinish(&mWriter), TOK_PCODE_WRITE_OVERRUN);
     const Words image = ImageWords(&mWriter);
     ASSERT_EQ(image.size(), 128u);
     EXPECT_EQ(Words(image.begin() + TKS_HDR_POS_FILE_SIZE, image.begin() + TKS_HDR_POS_HASH0),
@@ -231,7 +210,7 @@ TEST_F(WriterTest, FinishWithoutRoomLeavesTheFileUnfinished) {
 TEST_F(WriterTest, CloseWithoutStoringLeavesAnExistingFileAlone) {
     std::ofstream(Path("out.kvc"), std::ios::binary) << "keep me";
     Open();
-    ASSERT_EQ(TksPubFinish(&mWriter, false, false), 0);
+    ASSERT_EQ(TksPubFinish(&mWriter), 0);
     EXPECT_EQ(TksPubClose(&mWriter, false), 0);
     EXPECT_EQ(mWriter.mpFile, nullptr);
     std::ifstream in(Path("out.kvc"), std::ios::binary);
