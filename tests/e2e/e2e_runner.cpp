@@ -62,7 +62,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -731,10 +730,21 @@ class E2e : public ::testing::TestWithParam<E2eCase> {};
 // compile: "PATH: error: NAME (0xCODE)" with an optional ":LINE" or
 // ":LINE:COLUMN" after PATH.
 bool OnlyDiagnosticsLines(const std::string& text) {
-    static const std::regex kDiagnostics(R"(^.+?(:[0-9]+(:[0-9]+)?)?: error: [A-Za-z0-9_]+ \(0x[0-9A-F]{4}\)$)");
+    const auto isDiagnostics = [](std::string_view line) {
+        // ... ": error: " NAME " (0x" four hex digits ")"
+        const std::size_t nError = line.find(": error: ");
+        if (nError == std::string_view::npos || nError == 0) return false;
+        const std::string_view tail = line.substr(nError + 9);
+        const std::size_t nOpen = tail.find(" (0x");
+        if (nOpen == std::string_view::npos || nOpen == 0 || tail.size() != nOpen + 9 || tail.back() != ')') return false;
+        const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        if (!std::all_of(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(nOpen), isName)) return false;
+        const std::string_view hex = tail.substr(nOpen + 4, 4);
+        return std::all_of(hex.begin(), hex.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'); });
+    };
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        if (!std::regex_match(line, kDiagnostics)) return false;
+        if (!isDiagnostics(line)) return false;
     }
     return text.empty() || text.back() == '\n';
 }
