@@ -4,6 +4,8 @@
 
 #include "tokpcodes.h"
 
+#include "tkslayout.h"
+
 #include <array>
 #include <cstddef>
 
@@ -170,3 +172,14 @@ constexpr TokMnemonicTable kapMnemonics = TokBuildMnemonics();
 }  // namespace
 
 const char* TokPCodeMnemonic(std::uint8_t nPCode) { return kapMnemonics[nPCode]; }
+
+// The record layouts of the compiled file name their first words with
+// numbers of their own; they must be the instructions of this table.
+static_assert(TKS_HDR_FIRST_WORD == TksMakeWord(TOK_PCODE_HEADER, 0, TKS_HDR_WORDS));
+static_assert(TKS_DIM_FIRST_WORD == TksMakeWord(TOK_PCODE_DIM, 0, TKS_DIM_WORDS));
+static_assert(TKS_SUB_FIRST_WORD == TksMakeWord(TOK_PCODE_SUB, 0, TKS_SUB_WORDS));
+static_assert(TKS_FUNC_FIRST_WORD == TksMakeWord(TOK_PCODE_FUNCTION, 0, TKS_FUNC_WORDS));
+static_assert(TKS_CLOSE_STATEMENT == TksMakeWord(TOK_PCODE_STATEMENT, 0, 1));
+static_assert(TKS_CLOSE_END == TksMakeWord(TOK_PCODE_END, 0, 1));
+static_assert(TKS_CLOSE_ENDIMM == TksMakeWord(TOK_PCODE_ENDIMM, 0, 1));
+static_assert(TKS_SCRIPTNAME_WORD == TksMakeWord(TOK_PCODE_SCRIPTNAME, 0, 1));
