@@ -63,19 +63,6 @@ constexpr SpaceRow SPACES[] = {
 };
 static_assert(std::size(SPACES) == KVLVARSPACE_NUMOF);
 
-struct TypeKeywordRow {
-    const char* mpKeyword;
-    std::uint16_t mnType;
-};
-
-// Type keywords after AS.
-constexpr TypeKeywordRow TYPE_KEYWORDS[] = {
-    {"INTEGER", KVLTYPE_SLONG},
-    {"LONG", KVLTYPE_SLONG},
-    {"ULONG", KVLTYPE_ULONG},
-    {"STRING", KVLTYPE_STRING},
-};
-
 // Unnamed type and space codes are formatted here; the next one overwrites it.
 char gaKvlNameBuffer[40];
 
@@ -131,13 +118,6 @@ std::uint16_t KvlPubTypeOfName(const RbfRingBuf* pName) {
     const std::uint16_t nLen = RbfPubGetDataLen(pName);
     if (nLen == 0) return KVLTYPE_EMPTY;
     return RbfPubGetChar(pName, nLen - 1) == '$' ? KVLTYPE_STRING : KVLTYPE_SLONG;
-}
-
-std::uint16_t KvlPubTypeOfKeyword(const RbfRingBuf* pKeyword) {
-    for (const TypeKeywordRow& row : TYPE_KEYWORDS) {
-        if (RbfPubIsEqualStringNoCase(pKeyword, row.mpKeyword)) return row.mnType;
-    }
-    return KVLTYPE_ILLEGAL;
 }
 
 void KvlPubModuleCheck() {

@@ -87,9 +87,6 @@ char KvlPubSpaceLetter(std::uint16_t nSpace);
 // Default type of a variable, argument or FUNCTION name: STRING when it ends
 // in '$', SLONG otherwise, EMPTY for an empty name.
 std::uint16_t KvlPubTypeOfName(const RbfRingBuf* pName);
-// Type named by the keyword after AS (case-insensitive): INTEGER and LONG are
-// SLONG, ULONG is ULONG, STRING is STRING; anything else KVLTYPE_ILLEGAL.
-std::uint16_t KvlPubTypeOfKeyword(const RbfRingBuf* pKeyword);
 
 // Module start-up check: the value-type self-checks, then the language hash.
 void KvlPubModuleCheck();

@@ -100,26 +100,6 @@ TEST(KvlTypes, DefaultTypeOfName) {
     }
 }
 
-TEST(KvlTypes, TypeKeywords) {
-    struct Case {
-        const char* mpKeyword;
-        std::uint16_t mnType;
-    };
-    const Case cases[] = {
-        {"INTEGER", KVLTYPE_SLONG},
-        {"long", KVLTYPE_SLONG},
-        {"ULong", KVLTYPE_ULONG},
-        {"string", KVLTYPE_STRING},
-        {"WORD", KVLTYPE_ILLEGAL},
-        {"", KVLTYPE_ILLEGAL},
-    };
-    for (const Case& c : cases) {
-        RbfRingBuf keyword;
-        RbfPubInitFromString(&keyword, c.mpKeyword);
-        EXPECT_EQ(KvlPubTypeOfKeyword(&keyword), c.mnType) << c.mpKeyword;
-    }
-}
-
 TEST(KvlModuleCheck, PassesAndComputesLanguageHash) {
     KvlPubModuleCheck();
     EXPECT_EQ(KvgPubLanguageHash(0), 0x014E);
