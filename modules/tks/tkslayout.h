@@ -12,6 +12,12 @@
 // 0xFFFF, which is also what ends every chain.
 constexpr std::uint16_t TKS_PLACEHOLDER = 0xFFFF;
 
+// Capacity of a compiled file in words. Below the minimum no useful program
+// fits (the open fails with TOK_DISK_FULL); the maximum keeps every code
+// position and count clear of the placeholder.
+constexpr std::uint16_t TKS_MIN_CAPACITY_WORDS = 128;
+constexpr std::uint16_t TKS_MAX_CAPACITY_WORDS = 0xFFF0;
+
 // Instruction word: p-code number in bits 0-7, context field in bits 8-11,
 // length in words (this word included) in bits 12-15. A length of 0 is the
 // long form: the next word holds the count of words that follow the first.

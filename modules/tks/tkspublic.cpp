@@ -20,11 +20,6 @@
 
 namespace {
 
-// A capacity below this cannot hold a useful program; the open fails with
-// TOK_DISK_FULL.
-constexpr std::uint32_t MIN_CAPACITY_WORDS = 128;
-// Keeps every code position and count clear of the placeholder 0xFFFF.
-constexpr std::uint32_t MAX_CAPACITY_WORDS = 0xFFF0;
 constexpr std::uint32_t WORD_BYTES = 2;
 // A DIM record keeps the variable's type code in the low byte of its word.
 constexpr std::uint16_t MAX_DIM_TYPE_CODE = TKS_DIM_TYPE_MASK;
@@ -107,7 +102,7 @@ ResultCode TksPubCreate(TksWriter* pWriter, std::uint32_t nMedium, const RbfRing
     SYS_ASSERT(pWriter != nullptr && pWriter->mpFile == nullptr);
     const auto nMediumId = static_cast<std::uint16_t>(nMedium);
     const std::uint32_t nCapacity =
-        std::min({std::uint32_t{nMaxWords}, FsaPubMediumSize(nMediumId) / WORD_BYTES, MAX_CAPACITY_WORDS});
+        std::min({std::uint32_t{nMaxWords}, FsaPubMediumSize(nMediumId) / WORD_BYTES, std::uint32_t{TKS_MAX_CAPACITY_WORDS}});
     *pWriter = TksWriter{};
     pWriter->mnCapacity = static_cast<std::uint16_t>(nCapacity);
     pWriter->mnMedium = nMedium;
@@ -118,7 +113,7 @@ ResultCode TksPubCreate(TksWriter* pWriter, std::uint32_t nMedium, const RbfRing
     pWriter->mnLocalHead = TKS_PLACEHOLDER;
     pWriter->mnLocalLastLink = TKS_PLACEHOLDER;
     pWriter->meCurrentChain = TksChain::Global;
-    if (nCapacity < MIN_CAPACITY_WORDS) {
+    if (nCapacity < TKS_MIN_CAPACITY_WORDS) {
         return TOK_DISK_FULL;
     }
     ResultCode rc = 0;

@@ -6,15 +6,16 @@
 
 #include "rbfpublic.h"
 #include "systypes.h"
+#include "tkslayout.h"
 #include "tokvocabulary.h"
 
 struct TokContext;
 
 // The driver requests this many words for a compiled program.
 constexpr std::uint16_t TOK_MAX_PCODE_WORDS = 0xFF00;
-// Bounds a caller may request.
-constexpr std::uint16_t TOK_MIN_PCODE_WORDS = 128;
-constexpr std::uint16_t TOK_MAX_PCODE_LIMIT = 0xFFF0;
+// Bounds a caller may request: the compiled file's own.
+constexpr std::uint16_t TOK_MIN_PCODE_WORDS = TKS_MIN_CAPACITY_WORDS;
+constexpr std::uint16_t TOK_MAX_PCODE_LIMIT = TKS_MAX_CAPACITY_WORDS;
 
 // Close flags.
 constexpr std::uint16_t TOK_CLOSE_FINISH = 0;   // finish the file and store it
