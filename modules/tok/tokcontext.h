@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,16 @@ struct TokNameCacheEntry {
 };
 using TokNameCache = std::vector<TokNameCacheEntry>;
 
+// The case values of one open SELECT, kept beside the chain of its case
+// instructions in the compiled file as they are written: merged spans
+// (lowest value to highest value, in the selector's order). A new CASE is
+// checked against them in logarithmic time; only a clash they report sends
+// the compiler back to the file, whose chain has the final word.
+struct TokCaseIndex {
+    std::uint16_t mnSelect;  // code position of the SELECT's JMPNEVER
+    std::map<std::int64_t, std::int64_t> mSpans;
+};
+
 // The routine being compiled.
 struct TokRoutine {
     std::uint16_t mnStartPos;  // position of its label record; 0 outside a routine
@@ -96,6 +107,7 @@ struct TokContext {
     TknLineExtract msLineExtract;
     TokNestStack msNest;
     TokNameCache mNameCache;
+    std::vector<TokCaseIndex> mCaseIndexes;  // the open SELECTs, innermost last
 };
 
 // A variable as a symbol lookup finds it and the emitters address it.

@@ -11,7 +11,9 @@
 
 #include "tokparsers.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -388,6 +390,60 @@ ResultCode CheckCaseDuplicates(TokContext* pCtx, std::uint16_t nSelect, std::uin
     return SUCCESS;
 }
 
+// The case-value index of the SELECT at nSelect, made when its first case
+// is checked.
+TokCaseIndex& CaseIndexOf(TokContext* pCtx, std::uint16_t nSelect) {
+    for (auto it = pCtx->mCaseIndexes.rbegin(); it != pCtx->mCaseIndexes.rend(); ++it) {
+        if (it->mnSelect == nSelect) return *it;
+    }
+    return pCtx->mCaseIndexes.emplace_back(TokCaseIndex{nSelect, {}});
+}
+
+// True when the span meets one of the index's merged spans.
+bool IndexClashes(const TokCaseIndex& sIndex, const CaseSpan& sSpan) {
+    auto it = sIndex.mSpans.upper_bound(sSpan.mnHigh);
+    if (it == sIndex.mSpans.begin()) return false;
+    --it;
+    return it->second >= sSpan.mnLow;
+}
+
+// Adds a span, merging it with the spans it meets.
+void IndexAdd(TokCaseIndex* pIndex, CaseSpan sSpan) {
+    auto it = pIndex->mSpans.upper_bound(sSpan.mnHigh);
+    while (it != pIndex->mSpans.begin()) {
+        auto prev = std::prev(it);
+        if (prev->second < sSpan.mnLow) break;
+        sSpan.mnLow = std::min(sSpan.mnLow, prev->first);
+        sSpan.mnHigh = std::max(sSpan.mnHigh, prev->second);
+        it = pIndex->mSpans.erase(prev);
+    }
+    pIndex->mSpans.emplace(sSpan.mnLow, sSpan.mnHigh);
+}
+
+// Checks the new case instruction against the earlier ones of its SELECT
+// through the case-value index; a clash the index reports is confirmed by
+// the walk of the chain in the file, so the answer is always the walk's,
+// while a SELECT of many cases costs no walk per case.
+ResultCode CheckCaseValues(TokContext* pCtx, std::uint16_t nSelect, std::uint16_t nNewInstr,
+                           const std::vector<CaseSpan>& aNew, bool fUnsigned) {
+    TokCaseIndex& sIndex = CaseIndexOf(pCtx, nSelect);
+    bool fClash = false;
+    for (const CaseSpan& sSpan : aNew) fClash = fClash || IndexClashes(sIndex, sSpan);
+    for (const CaseSpan& sSpan : aNew) IndexAdd(&sIndex, sSpan);
+    return fClash ? CheckCaseDuplicates(pCtx, nSelect, nNewInstr, aNew, fUnsigned) : SUCCESS;
+}
+
+// Forgets the case-value index of a SELECT that ends.
+void DropCaseIndex(TokContext* pCtx, std::uint16_t nSelect) {
+    auto& indexes = pCtx->mCaseIndexes;
+    for (auto it = indexes.begin(); it != indexes.end(); ++it) {
+        if (it->mnSelect == nSelect) {
+            indexes.erase(it);
+            return;
+        }
+    }
+}
+
 // Ends what came before a CASE or CASE ELSE line: after the SELECT line a
 // JMP to the selector code, whose case instruction then follows; after a
 // case body a JMPIC to the SELECT's exit, the previous case instruction
@@ -717,7 +773,7 @@ ResultCode TokPrcParseCASE(TokContext* pCtx, const TokRsrvdKey*) {
         if (const ResultCode rc = TokPcwWriteCase(pCtx, nPCode, eVarType, nFirst, nSecond); RcIsFailure(rc)) return rc;
         aNew.push_back(CaseSpan{OrderOf(nFirst, fUnsigned), OrderOf(fRange ? nSecond : nFirst, fUnsigned)});
     }
-    return CheckCaseDuplicates(pCtx, nSelect, nInstr, aNew, fUnsigned);
+    return CheckCaseValues(pCtx, nSelect, nInstr, aNew, fUnsigned);
 }
 
 // ENDSELECT
@@ -731,5 +787,6 @@ ResultCode TokPrcParseENDSELECT(TokContext* pCtx, const TokRsrvdKey*) {
     if (pSelect == nullptr || BlockType(*pSelect) != ETOK_BLOCK_SELECT) return TOK_BLOCK_END_MISMATCH;
     const std::uint16_t nSelect = pSelect->mnAddr;
     if (const ResultCode rc = TokPrcNestDrop(pCtx); RcIsFailure(rc)) return rc;
+    DropCaseIndex(pCtx, nSelect);
     return PatchHere(pCtx, nSelect + SELECT_EXIT_SLOT);
 }

@@ -2,6 +2,11 @@
 // case instructions that was damaged in the file: it must end, never hang.
 #include "contextfixture.h"
 
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "kvgresultcodes.h"
 #include "kvlpublic.h"
 #include "tokparsers.h"
@@ -102,7 +107,52 @@ TEST_F(CaseChainTest, APlaceholderOrANonCaseWordEndsTheWalk) {
 TEST_F(CaseChainTest, ALinkBeyondTheCodeIsAReadFailure) {
     CaseLine("CASE 1");
     ASSERT_EQ(TokPcwPatchWord(mpCtx, mnSelect + 2, 0xFF00), 0);
-    EXPECT_EQ(Line("CASE 2"), TKS_FILE_READ_ERROR);
+    // Only a value the case index holds already sends the check to the file.
+    CaseLine("CASE 2");
+    EXPECT_EQ(Line("CASE 1"), TKS_FILE_READ_ERROR);
+}
+
+}  // namespace
+
+namespace {
+
+// Random case lines against a plain model of the rule (a new value or range
+// must not meet any value or range of an earlier case line): the case-value
+// index, with the chain walk behind it, must agree on every line.
+TEST_F(CaseChainTest, DuplicatesFoundAsThePlainRuleFindsThem) {
+    std::mt19937 rng(11);
+    std::vector<std::pair<std::int64_t, std::int64_t>> earlier;
+    for (int nLine = 0; nLine < 400; ++nLine) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+        std::string text = "CASE ";
+        const int nLow = static_cast<int>(rng() % 4000);
+        switch (rng() % 3) {
+            case 0:
+                text += std::to_string(nLow);
+                spans.emplace_back(nLow, nLow);
+                break;
+            case 1: {
+                const int nHigh = nLow + 1 + static_cast<int>(rng() % 5);
+                text += std::to_string(nLow) + " TO " + std::to_string(nHigh);
+                spans.emplace_back(nLow, nHigh);
+                break;
+            }
+            default:
+                for (int i = 0; i < 3; ++i) {
+                    const int nValue = nLow + static_cast<int>(rng() % 7);
+                    text += (i ? ", " : "") + std::to_string(nValue);
+                    spans.emplace_back(nValue, nValue);
+                }
+        }
+        bool fClash = false;
+        for (const auto& sNew : spans) {
+            for (const auto& sOld : earlier) fClash = fClash || (sNew.second >= sOld.first && sOld.second >= sNew.first);
+        }
+        const ResultCode rc = Line(text);
+        ASSERT_EQ(rc, fClash ? TOK_CASE_DUPLICATE : SUCCESS) << "line " << nLine << ": " << text;
+        if (fClash) return;
+        earlier.insert(earlier.end(), spans.begin(), spans.end());
+    }
 }
 
 }  // namespace
