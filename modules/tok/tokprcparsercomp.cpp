@@ -550,34 +550,34 @@ void TokPrcNestSetValueType(TokContext* pCtx, int nDepth, std::uint16_t eVarType
 
 // ---- IF ----
 
-// IF condition THEN
-ResultCode TokPrcParseIF(TokContext* pCtx, const TokRsrvdKey*) {
+// The head of an IF or ELSEIF branch: the condition, the two IF entries
+// (the jump's false-branch slot, then the end slot nEnd, or the jump's own
+// end slot when nEnd is TKS_PLACEHOLDER), the JMPEQ with nSlots address
+// words, then THEN.
+ResultCode CompileIfHead(TokContext* pCtx, std::uint16_t nEnd, std::uint16_t nSlots) {
     std::uint16_t eVarType = KVLTYPE_EMPTY;
     if (const ResultCode rc = CompileCondition(pCtx, &eVarType); RcIsFailure(rc)) return rc;
     const std::uint16_t nJump = TokPcwCurrentPos(pCtx);
+    if (nEnd == TKS_PLACEHOLDER) nEnd = static_cast<std::uint16_t>(nJump + IF_END_SLOT);
     if (const ResultCode rc = TokPrcNestPush(pCtx, nJump + IF_FALSE_SLOT, ETOK_BLOCK_IF); RcIsFailure(rc)) return rc;
-    if (const ResultCode rc = TokPrcNestPush(pCtx, nJump + IF_END_SLOT, ETOK_BLOCK_IF); RcIsFailure(rc)) return rc;
-    if (const ResultCode rc = TokPcwWriteTypedAddrs(pCtx, TOK_PCODE_JMPEQ, eVarType, nullptr, IF_JUMP_SLOTS);
+    if (const ResultCode rc = TokPrcNestPush(pCtx, nEnd, ETOK_BLOCK_IF); RcIsFailure(rc)) return rc;
+    if (const ResultCode rc = TokPcwWriteTypedAddrs(pCtx, TOK_PCODE_JMPEQ, eVarType, nullptr, nSlots);
         RcIsFailure(rc)) {
         return rc;
     }
     return TokExpectKeyword(pCtx, TOK_KW_THEN, TOK_MISSING_THEN);
 }
 
+// IF condition THEN
+ResultCode TokPrcParseIF(TokContext* pCtx, const TokRsrvdKey*) {
+    return CompileIfHead(pCtx, TKS_PLACEHOLDER, IF_JUMP_SLOTS);
+}
+
 // ELSEIF condition THEN
 ResultCode TokPrcParseELSEIF(TokContext* pCtx, const TokRsrvdKey*) {
     std::uint16_t nEnd = 0;
     if (const ResultCode rc = CloseIfBranch(pCtx, &nEnd); RcIsFailure(rc)) return rc;
-    std::uint16_t eVarType = KVLTYPE_EMPTY;
-    if (const ResultCode rc = CompileCondition(pCtx, &eVarType); RcIsFailure(rc)) return rc;
-    const std::uint16_t nJump = TokPcwCurrentPos(pCtx);
-    if (const ResultCode rc = TokPrcNestPush(pCtx, nJump + IF_FALSE_SLOT, ETOK_BLOCK_IF); RcIsFailure(rc)) return rc;
-    if (const ResultCode rc = TokPrcNestPush(pCtx, nEnd, ETOK_BLOCK_IF); RcIsFailure(rc)) return rc;
-    if (const ResultCode rc = TokPcwWriteTypedAddrs(pCtx, TOK_PCODE_JMPEQ, eVarType, nullptr, ELSEIF_JUMP_SLOTS);
-        RcIsFailure(rc)) {
-        return rc;
-    }
-    return TokExpectKeyword(pCtx, TOK_KW_THEN, TOK_MISSING_THEN);
+    return CompileIfHead(pCtx, nEnd, ELSEIF_JUMP_SLOTS);
 }
 
 // ELSE
