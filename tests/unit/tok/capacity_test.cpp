@@ -72,7 +72,11 @@ protected:
     ResultCode CompileWithRoom(std::uint16_t nCapacity, std::size_t* pnFailedLine) {
         if (mpCtx != nullptr) TokPubClose(&mpCtx, TOK_CLOSE_DISCARD);
         const RbfRingBuf sName = Ring(Path("out.kvc"));
-        EXPECT_EQ(TokPubOpen(1, &sName, TOK_MAX_PCODE_WORDS, gaTokReservedCmdWords, &mpCtx), 0);
+        *pnFailedLine = 0;
+        if (const ResultCode rc = TokPubOpen(1, &sName, TOK_MAX_PCODE_WORDS, gaTokReservedCmdWords, &mpCtx);
+            rc != SUCCESS) {
+            return rc;
+        }
         mpCtx->msWriter.mnCapacity = nCapacity;
         for (std::size_t i = 0; i < std::size(kaScript); ++i) {
             if (const ResultCode rc = Line(kaScript[i]); rc > 255) {
