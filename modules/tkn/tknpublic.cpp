@@ -171,9 +171,7 @@ void TknClearToken(TknLineExtract* pLineExtract) {
 // code, space count) without moving the offset, except that a recognised
 // comment moves it to the end of the line. The end of the line gives the
 // empty token. On failure the length and quick code stay 0.
-ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
-    SYS_ASSERT(pLineExtract);
-    SYS_ASSERT(pLineExtract->mpLine);
+ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
     const RbfRingBuf& line = *pLineExtract->mpLine;
     const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
     TknClearToken(pLineExtract);
@@ -197,6 +195,25 @@ ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
     pLineExtract->mnTokenLen = nLen;
     pLineExtract->mnQuickCode = TknPubQuickCode(&pLineExtract->msToken);
     return SUCCESS;
+}
+
+// TknScanLine, answered from the kept scan when the same scan was the last
+// one: the parsers peek at most tokens before they take them. A comment moves
+// the offset, so its scan is never kept.
+ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
+    SYS_ASSERT(pLineExtract);
+    SYS_ASSERT(pLineExtract->mpLine);
+    if (pLineExtract->mfScanKept && pLineExtract->mnScanFrom == pLineExtract->mnOffset &&
+        pLineExtract->mfScanComments == fComments) {
+        return pLineExtract->mnScanResult;
+    }
+    const std::uint16_t nScanFrom = pLineExtract->mnOffset;
+    const ResultCode nResult = TknScanLine(pLineExtract, fComments);
+    pLineExtract->mfScanKept = pLineExtract->mnOffset == nScanFrom;
+    pLineExtract->mfScanComments = fComments;
+    pLineExtract->mnScanFrom = nScanFrom;
+    pLineExtract->mnScanResult = nResult;
+    return nResult;
 }
 
 // Position in the line of the current token's first byte. The token must be
@@ -285,6 +302,7 @@ void TknPubLineExtractInit(TknLineExtract* pLineExtract, const RbfRingBuf* pSrcL
 void TknPubLineExtractReset(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
     pLineExtract->mnOffset = 0;
+    pLineExtract->mfScanKept = false;
     TknClearToken(pLineExtract);
 }
 
