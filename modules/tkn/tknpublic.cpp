@@ -378,6 +378,9 @@ int TknPubGetConstantKind(const RbfRingBuf* pToken) {
     SYS_ASSERT(pToken->mBuffer[0].mnLen > 0);
     const std::uint8_t first = pToken->mBuffer[0].u.mpuData[0];
     if (first >= '0' && first <= '9') return TKN_CONSTKIND_DIGITS;
+    // Every base prefix is a letter and a single quote: most tokens fail on
+    // their length before any prefix is compared.
+    if (RbfPubGetDataLen(pToken) != 2 || RbfPubGetChar(pToken, 1) != '\'') return TKN_CONSTKIND_NONE;
     for (int nRow = 0; nRow < static_cast<int>(std::size(TKN_BASES)); ++nRow) {
         if (RbfPubIsEqualStringNoCase(pToken, TKN_BASES[nRow].mpPrefix)) return TKN_CONSTKIND_DEC + nRow;
     }

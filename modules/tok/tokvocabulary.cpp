@@ -12,6 +12,7 @@
 
 #include "kvgresultcodes.h"
 #include "kvlpublic.h"
+#include "mscpublic.h"
 #include "sysassert.h"
 #include "tknpublic.h"
 #include "tokpcodes.h"
@@ -71,9 +72,13 @@ int TokFindOperatorInRange(const RbfRingBuf* pToken, int nLoBound, int nHiBound)
     SYS_ASSERT(nLoBound>=0);
     SYS_ASSERT(nLoBound<=nHiBound);
     SYS_ASSERT(nHiBound<TOK_OP_COUNT);
+    if (RbfPubGetDataLen(pToken) == 0) return -1;
+    // Only the operators that begin with the token's first byte are compared.
+    const std::uint8_t first = MscPubFoldCase(RbfPubGetChar(pToken, 0));
     for (int id = nLoBound; id <= nHiBound; ++id) {
         const TokOperator* pOpTable = &gaTokOperators[id];
         SYS_ASSERT(pOpTable->mpOpKey);
+        if (MscPubFoldCase(static_cast<std::uint8_t>(pOpTable->mpOpKey[0])) != first) continue;
         if (RbfPubIsEqualStringNoCase(pToken, pOpTable->mpOpKey)) {
             return id;
         }
