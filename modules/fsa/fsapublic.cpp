@@ -127,6 +127,7 @@ ResultCode OpenOnHost(FsaFile* pFile) {
             return LoadImage(pFile) ? 0 : FSA_OPEN_FAIL;
         case FSA_MODE_WRITE:
         case FSA_MODE_READWRITE:
+            pFile->mImage.reserve(FSA_MEDIUM_SIZE);  // the image never moves as it grows
             return FsaTgtOutputBegin(&pFile->mOutput, pFile->sPcScript.baFilename) ? 0 : FSA_OPEN_FAIL;
         default:
             return FSA_OPENMODE_NOTALLOWED;

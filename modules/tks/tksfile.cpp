@@ -40,7 +40,7 @@ bool SeekWord(FsaFile* pFile, std::uint32_t nPos) {
 std::size_t ReadWords(FsaFile* pFile, std::uint16_t* pWords, std::size_t nCount) {
     std::size_t nDone = 0;
     while (nDone < nCount) {
-        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes{};
+        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes moved are used
         const std::size_t nWant = std::min(CHUNK_WORDS, nCount - nDone);
         const std::size_t nGot = FsaPubRead(pFile, aBytes.data(), nWant * WORD_BYTES, 1) / WORD_BYTES;
         for (std::size_t i = 0; i < nGot; ++i) {
@@ -200,7 +200,7 @@ std::uint16_t TksPubWriteWords(FsaFile* pFile, const std::uint16_t* pWords, std:
     SYS_ASSERT(pWords != nullptr || nCount == 0);
     std::size_t nDone = 0;
     while (nDone < nCount) {
-        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes{};
+        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes moved are used
         const std::size_t nWant = std::min(CHUNK_WORDS, nCount - nDone);
         for (std::size_t i = 0; i < nWant; ++i) {
             aBytes[2 * i] = static_cast<std::uint8_t>(pWords[nDone + i] & 0xFF);
