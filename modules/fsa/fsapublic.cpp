@@ -157,6 +157,17 @@ std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nByt
     return nBytes;
 }
 
+// Copies up to nBytes of the image from the byte position nPos; returns the
+// bytes copied (none from the end of the image on).
+std::size_t CopyFromImage(const FsaFile* pFile, std::size_t nPos, void* pBuf, std::size_t nBytes) {
+    const std::size_t nAvailable = nPos < pFile->mImage.size() ? pFile->mImage.size() - nPos : 0;
+    nBytes = std::min(nBytes, nAvailable);
+    if (nBytes > 0) {
+        std::memcpy(pBuf, pFile->mImage.data() + nPos, nBytes);
+    }
+    return nBytes;
+}
+
 // Writes whole items (null data: filler); returns the whole items written.
 std::size_t PutItems(FsaFile* pFile, const void* pData, std::size_t nCount, std::size_t nSize) {
     std::size_t nBytes = 0;
@@ -217,14 +228,16 @@ std::size_t FsaPubRead(FsaFile* pFile, void* pBuf, std::size_t nCount, std::size
         FsaTgtFaultDue(FsaTgtOp::Read)) {
         return 0;
     }
-    const std::size_t nAvailable =
-        pFile->mnPos < pFile->mImage.size() ? pFile->mImage.size() - pFile->mnPos : 0;
-    nBytes = std::min(nBytes, nAvailable);
-    if (nBytes > 0) {
-        std::memcpy(pBuf, pFile->mImage.data() + pFile->mnPos, nBytes);
-    }
+    nBytes = CopyFromImage(pFile, pFile->mnPos, pBuf, nBytes);
     pFile->mnPos += nBytes;
     return nBytes / nSize;
+}
+
+std::size_t FsaPubReadAt(FsaFile* pFile, std::uint32_t nPos, void* pBuf, std::size_t nBytes) {
+    if (!CanRead(pFile) || pBuf == nullptr || FsaTgtFaultDue(FsaTgtOp::Read)) {
+        return 0;
+    }
+    return CopyFromImage(pFile, nPos, pBuf, nBytes);
 }
 
 std::size_t FsaPubWrite(FsaFile* pFile, const void* pData, std::size_t nCount, std::size_t nSize) {
