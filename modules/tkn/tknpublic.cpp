@@ -103,9 +103,12 @@ struct TknSeamBytes {
 RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uint16_t nLen) {
     const RbfSegment& seg0 = line.mBuffer[0];
     const RbfSegment& seg1 = line.mBuffer[1];
-    RbfRingBuf slice;
-    RbfPubInitEmpty(&slice);
+    RbfRingBuf slice{};
     if (nLen == 0) return slice;
+    if (seg1.mnLen == 0) {
+        slice.mBuffer[0] = RbfSegment{{seg0.u.mpuData + nStart}, nLen};
+        return slice;
+    }
     if (nStart >= seg0.mnLen) {
         RbfPubInitFromBuffer(&slice, seg1.u.mpuData + (nStart - seg0.mnLen), nLen);
         return slice;
@@ -184,12 +187,19 @@ bool TknIsCommentStart(const Bytes& at, std::uint16_t nPos, std::uint16_t nEnd, 
     return ch == '/' && nPos + 1 < nEnd && at(static_cast<std::uint16_t>(nPos + 1)) == '/';
 }
 
+// Quick code of a token of nLen bytes (at least one) that begins with first.
+std::uint16_t TknQuickCodeOf(std::uint8_t first, std::uint16_t nLen) {
+    const std::uint16_t nLenPart = std::min(nLen, TKN_QUICKCODE_MAX_LEN);
+    return static_cast<std::uint16_t>((nLenPart << 8) | MscPubFoldCase(first));
+}
+
 // Clears the current token: empty view, length, quick code and space count.
 void TknClearToken(TknLineExtract* pLineExtract) {
-    RbfPubInitEmpty(&pLineExtract->msToken);
+    pLineExtract->msToken = RbfRingBuf{};
     pLineExtract->mnSpaceCount = 0;
     pLineExtract->mnTokenLen = 0;
     pLineExtract->mnQuickCode = 0;
+    pLineExtract->mnTokenStart = 0;
 }
 
 // Scans the token after the offset into the extract (view, length, quick
@@ -216,7 +226,8 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
     pLineExtract->msToken = TknSliceOfLine(*pLineExtract->mpLine, nPos, nLen);
     if (!fClosed) return TKN_UNTERMINATED_STRING;
     pLineExtract->mnTokenLen = nLen;
-    pLineExtract->mnQuickCode = TknPubQuickCode(&pLineExtract->msToken);
+    pLineExtract->mnTokenStart = nPos;
+    pLineExtract->mnQuickCode = TknQuickCodeOf(at(nPos), nLen);
     return SUCCESS;
 }
 
@@ -247,22 +258,6 @@ ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
     pLineExtract->mnScanFrom = nScanFrom;
     pLineExtract->mnScanResult = nResult;
     return nResult;
-}
-
-// Position in the line of the current token's first byte. The token must be
-// a non-empty view into the line, as every scan leaves it.
-std::uint16_t TknTokenStart(const TknLineExtract* pLineExtract) {
-    const auto address = [](const std::uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    const std::uintptr_t nToken = address(pLineExtract->msToken.mBuffer[0].u.mpuData);
-    const RbfSegment& seg0 = pLineExtract->mpLine->mBuffer[0];
-    const RbfSegment& seg1 = pLineExtract->mpLine->mBuffer[1];
-    // Unsigned differences: an address below a segment's start wraps to a
-    // large value and so fails the range test as well.
-    if (seg0.mnLen != 0 && nToken - address(seg0.u.mpuData) < seg0.mnLen) {
-        return static_cast<std::uint16_t>(nToken - address(seg0.u.mpuData));
-    }
-    SYS_ASSERT(seg1.mnLen != 0 && nToken - address(seg1.u.mpuData) < seg1.mnLen);
-    return static_cast<std::uint16_t>(seg0.mnLen + (nToken - address(seg1.u.mpuData)));
 }
 
 // Scans the next token and, when the scan succeeds, moves past it.
@@ -320,9 +315,7 @@ ResultCode TknTakeRequiredToken(TknLineExtract* pLineExtract) {
 
 std::uint16_t TknPubQuickCode(const RbfRingBuf* pToken) {
     const std::uint16_t nLen = RbfPubGetDataLen(pToken);
-    if (nLen == 0) return 0;
-    const std::uint16_t nLenPart = std::min(nLen, TKN_QUICKCODE_MAX_LEN);
-    return static_cast<std::uint16_t>((nLenPart << 8) | MscPubFoldCase(pToken->mBuffer[0].u.mpuData[0]));
+    return nLen == 0 ? 0 : TknQuickCodeOf(pToken->mBuffer[0].u.mpuData[0], nLen);
 }
 
 void TknPubLineExtractInit(TknLineExtract* pLineExtract, const RbfRingBuf* pSrcLine) {
@@ -352,7 +345,7 @@ ResultCode TknPubAcceptToken(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
     SYS_ASSERT(pLineExtract->mpLine);
     if (pLineExtract->mnTokenLen != 0) {
-        pLineExtract->mnOffset = static_cast<std::uint16_t>(TknTokenStart(pLineExtract) + pLineExtract->mnTokenLen);
+        pLineExtract->mnOffset = static_cast<std::uint16_t>(pLineExtract->mnTokenStart + pLineExtract->mnTokenLen);
         return SUCCESS;
     }
     const std::uint16_t nLineLen = RbfPubGetDataLen(pLineExtract->mpLine);
@@ -367,7 +360,7 @@ ResultCode TknPubAcceptToken(TknLineExtract* pLineExtract) {
 // is as safe as one after a take.
 ResultCode TknPubUngetToken(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
-    if (pLineExtract->mnTokenLen != 0) pLineExtract->mnOffset = TknTokenStart(pLineExtract);
+    if (pLineExtract->mnTokenLen != 0) pLineExtract->mnOffset = pLineExtract->mnTokenStart;
     return SUCCESS;
 }
 
