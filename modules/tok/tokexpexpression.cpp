@@ -228,11 +228,10 @@ ResultCode ExpPeekEnd(TokContext* pCtx, std::string_view terminators, bool* pfEn
         *pfEnd = true;
         return SUCCESS;
     }
-    for (const char ch : terminators) {
-        if (TokIsTokenChar(pToken, ch)) {
-            *pfEnd = true;
-            return SUCCESS;
-        }
+    if (pLineExtract->mnTokenLen == 1 &&
+        terminators.find(static_cast<char>(RbfPubGetChar(pToken, 0))) != std::string_view::npos) {
+        *pfEnd = true;
+        return SUCCESS;
     }
     const TokRsrvdKey* pRsrvdKey = TokFindRsrvdKey(pLineExtract);
     *pfEnd = pRsrvdKey != nullptr && !TokIsBuiltinFunction(pRsrvdKey) && !TokIsBuiltinSubroutine(pRsrvdKey);
