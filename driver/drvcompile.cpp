@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "drvcopy.h"
 #include "drvdiagnostics.h"
@@ -83,9 +85,20 @@ struct PprCloser {
 };
 using DrvPreprocessor = std::unique_ptr<PprManager, PprCloser>;
 
+// Bytes of a source file read at a time.
+constexpr std::size_t DRV_READ_BLOCK = 16384;
+
+// A source file read a block at a time: lines are cut from the block in
+// memory rather than read from the file byte by byte.
+struct DrvInputFile {
+    DrvFile mpFile;
+    std::vector<char> mBlock;  // the last block read
+    std::size_t mnNext = 0;    // its first byte not yet taken
+};
+
 // A file suspended by an include request.
 struct DrvIncludeLevel {
-    DrvFile mpFile;
+    DrvInputFile mFile;
     std::string mName;
     std::uint32_t mnLineNumber = 0;
 };
@@ -94,7 +107,7 @@ struct DrvIncludeLevel {
 // report name and line number, and the files suspended under it. One per
 // process; it is emptied at start-up and after every compile.
 struct DrvSourceReader {
-    DrvFile mpInput;
+    DrvInputFile mInput;
     std::string mCurrentName;
     std::uint32_t mnLineNumber = 0;
     std::array<DrvIncludeLevel, DRV_INCLUDE_DEPTH> maStack;
@@ -116,7 +129,7 @@ DrvSourceReader& Reader() {
 void ResetReader(DrvSourceReader* pReader) {
     for (DrvIncludeLevel& level : pReader->maStack) level = DrvIncludeLevel{};
     pReader->mnTop = -1;
-    pReader->mpInput.reset();
+    pReader->mInput = DrvInputFile{};
     pReader->mCurrentName.clear();
     pReader->mnLineNumber = 0;
     pReader->mOutputName.clear();
@@ -135,7 +148,7 @@ bool IsSameFile(const std::string& a, const std::string& b) { return FsaTgtSameF
 // the stack is full, nothing is being read, or the file cannot be read.
 ResultCode DrvIncludePush(void* pCookie, const char* pFileName) {
     DrvSourceReader* pReader = static_cast<DrvSourceReader*>(pCookie);
-    if (pReader->mnTop >= DRV_INCLUDE_DEPTH - 1 || !pReader->mpInput) return PPR_INCLUDE_FILE_MISSING;
+    if (pReader->mnTop >= DRV_INCLUDE_DEPTH - 1 || !pReader->mInput.mpFile) return PPR_INCLUDE_FILE_MISSING;
     const std::string path = FsaTgtResolveSourceName(pFileName);
     if (path.empty()) return PPR_INCLUDE_FILE_MISSING;
     if (IsSameFile(path, pReader->mOutputName)) {
@@ -146,10 +159,10 @@ ResultCode DrvIncludePush(void* pCookie, const char* pFileName) {
     DrvFile pFile(FsaTgtOpenRead(path.c_str()));
     if (!pFile) return PPR_INCLUDE_FILE_MISSING;
     DrvIncludeLevel& level = pReader->maStack[++pReader->mnTop];
-    level.mpFile = std::move(pReader->mpInput);
+    level.mFile = std::move(pReader->mInput);
     level.mName = std::move(pReader->mCurrentName);
     level.mnLineNumber = pReader->mnLineNumber;
-    pReader->mpInput = std::move(pFile);
+    pReader->mInput = DrvInputFile{std::move(pFile), {}, 0};
     pReader->mCurrentName = CutFileName(pFileName);
     pReader->mnLineNumber = 0;
     return PPR_ABSORBED_COMMAND;
@@ -160,22 +173,36 @@ ResultCode DrvIncludePush(void* pCookie, const char* pFileName) {
 bool DrvIncludePop(DrvSourceReader* pReader) {
     if (pReader->mnTop < 0) return false;
     DrvIncludeLevel& level = pReader->maStack[pReader->mnTop--];
-    pReader->mpInput = std::move(level.mpFile);
+    pReader->mInput = std::move(level.mFile);
     pReader->mCurrentName = std::move(level.mName);
     pReader->mnLineNumber = level.mnLineNumber;
     level = DrvIncludeLevel{};
     return true;
 }
 
+// Makes sure the block holds a byte not yet taken, reading the next block
+// when all were; false at the end of the file or when the read fails.
+bool FillBlock(DrvInputFile* pFile) {
+    if (pFile->mnNext < pFile->mBlock.size()) return true;
+    pFile->mBlock.resize(DRV_READ_BLOCK);
+    pFile->mBlock.resize(FsaTgtRead(pFile->mBlock.data(), 1, DRV_READ_BLOCK, pFile->mpFile.get()));
+    pFile->mnNext = 0;
+    return !pFile->mBlock.empty();
+}
+
 // Reads at most DRV_MAX_LINE_CHARS characters up to and including the next
 // line feed; returns how many were read (0 at the end of the file).
-std::size_t ReadRawLine(std::FILE* pFile, char* pBuffer) {
+std::size_t ReadRawLine(DrvInputFile* pFile, char* pBuffer) {
     std::size_t nRead = 0;
-    while (nRead < DRV_MAX_LINE_CHARS) {
-        const int c = FsaTgtGetc(pFile);
-        if (c == EOF) break;
-        pBuffer[nRead++] = static_cast<char>(c);
-        if (c == '\n') break;
+    while (nRead < DRV_MAX_LINE_CHARS && FillBlock(pFile)) {
+        const char* pFrom = pFile->mBlock.data() + pFile->mnNext;
+        const std::size_t nAvailable = std::min(pFile->mBlock.size() - pFile->mnNext, DRV_MAX_LINE_CHARS - nRead);
+        const auto* pLineFeed = static_cast<const char*>(std::memchr(pFrom, '\n', nAvailable));
+        const std::size_t nTake = pLineFeed != nullptr ? static_cast<std::size_t>(pLineFeed - pFrom) + 1 : nAvailable;
+        std::memcpy(pBuffer + nRead, pFrom, nTake);
+        nRead += nTake;
+        pFile->mnNext += nTake;
+        if (pLineFeed != nullptr) break;
     }
     return nRead;
 }
@@ -187,10 +214,10 @@ std::size_t ReadRawLine(std::FILE* pFile, char* pBuffer) {
 bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen) {
     std::size_t nRead = 0;
     for (;;) {
-        nRead = ReadRawLine(pReader->mpInput.get(), pBuffer);
+        nRead = ReadRawLine(&pReader->mInput, pBuffer);
         // A file that fails to read (a folder, a device error) is no end of
         // input, and the part of a line read before the failure is no line.
-        if (FsaTgtReadFailed(pReader->mpInput.get())) {
+        if (FsaTgtReadFailed(pReader->mInput.mpFile.get())) {
             pReader->mfReadFailed = true;
             nRead = 0;
             break;
@@ -413,8 +440,8 @@ void DeleteOutput(const DrvSourceReader& reader) {
 // driver status. The output is closed before returning.
 int CompileOpened(DrvCompile* pCompile, const std::string& scriptName) {
     DrvSourceReader* pReader = pCompile->mpReader;
-    pReader->mpInput.reset(FsaTgtOpenRead(scriptName.c_str()));
-    if (!pReader->mpInput) {
+    pReader->mInput = DrvInputFile{DrvFile(FsaTgtOpenRead(scriptName.c_str())), {}, 0};
+    if (!pReader->mInput.mpFile) {
         SysPubPrintf("[ERROR] Failed to open input file <%s> for processing\n\n", scriptName.c_str());
         DrvDiagFile(scriptName, FSA_OPEN_FAIL);
         pReader->mfOutputProtected = IsSameFile(pReader->mOutputName, scriptName);

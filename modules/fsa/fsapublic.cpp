@@ -48,7 +48,11 @@ struct FsaFile {
     struct {
         char baFilename[FSA_FILENAME_FIELD] = {};
     } sPcScript;
-    std::vector<std::uint8_t> mImage;  // the file's whole content
+    // The file's content: its first mnLength bytes. A file open for writing
+    // has room for a whole medium from the start, zero bytes beyond its end,
+    // so that a write is a copy.
+    std::vector<std::uint8_t> mImage;
+    std::size_t mnLength = 0;
     std::size_t mnPos = 0;             // byte position of the next read or write
     FsaTgtOutput mOutput;              // where a written image is stored
 };
@@ -117,6 +121,7 @@ bool LoadImage(FsaFile* pFile) {
     while ((nRead = FsaTgtRead(baChunk, 1, sizeof baChunk, fp.get())) > 0) {
         pFile->mImage.insert(pFile->mImage.end(), baChunk, baChunk + nRead);
     }
+    pFile->mnLength = pFile->mImage.size();
     return !FsaTgtReadFailed(fp.get());  // a folder opens but cannot be read
 }
 
@@ -127,6 +132,7 @@ ResultCode OpenOnHost(FsaFile* pFile) {
             return LoadImage(pFile) ? 0 : FSA_OPEN_FAIL;
         case FSA_MODE_WRITE:
         case FSA_MODE_READWRITE:
+            pFile->mImage.assign(FSA_MEDIUM_SIZE, 0);
             return FsaTgtOutputBegin(&pFile->mOutput, pFile->sPcScript.baFilename) ? 0 : FSA_OPEN_FAIL;
         default:
             return FSA_OPENMODE_NOTALLOWED;
@@ -137,7 +143,7 @@ ResultCode OpenOnHost(FsaFile* pFile) {
 // null), extending the image; the image never grows beyond the medium.
 // Returns the bytes written.
 std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nBytes) {
-    const std::size_t nLimit = std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mImage.size());
+    const std::size_t nLimit = std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mnLength);
     if (pFile->mnPos >= nLimit) {
         return 0;
     }
@@ -146,6 +152,7 @@ std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nByt
     if (nEnd > pFile->mImage.size()) {
         pFile->mImage.resize(nEnd, 0);  // a gap left by a seek reads as zeros
     }
+    pFile->mnLength = std::max(pFile->mnLength, nEnd);
     auto dst = pFile->mImage.begin() + static_cast<std::ptrdiff_t>(pFile->mnPos);
     if (pData != nullptr) {
         std::copy(pData, pData + nBytes, dst);
@@ -153,6 +160,17 @@ std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nByt
         std::fill(dst, dst + static_cast<std::ptrdiff_t>(nBytes), FSA_FILLER_BYTE);
     }
     pFile->mnPos = nEnd;
+    return nBytes;
+}
+
+// Copies up to nBytes of the image from the byte position nPos; returns the
+// bytes copied (none from the end of the image on).
+std::size_t CopyFromImage(const FsaFile* pFile, std::size_t nPos, void* pBuf, std::size_t nBytes) {
+    const std::size_t nAvailable = nPos < pFile->mnLength ? pFile->mnLength - nPos : 0;
+    nBytes = std::min(nBytes, nAvailable);
+    if (nBytes > 0) {
+        std::memcpy(pBuf, pFile->mImage.data() + nPos, nBytes);
+    }
     return nBytes;
 }
 
@@ -167,7 +185,7 @@ std::size_t PutItems(FsaFile* pFile, const void* pData, std::size_t nCount, std:
 
 // Stores the image as the file's whole content; 0 or the failure code.
 ResultCode StoreImage(FsaFile* pFile) {
-    FsaTgtOutputWrite(&pFile->mOutput, pFile->mImage.data(), pFile->mImage.size());
+    FsaTgtOutputWrite(&pFile->mOutput, pFile->mImage.data(), pFile->mnLength);
     switch (FsaTgtOutputCommit(&pFile->mOutput, 0)) {
         case FsaTgtStored::Stored:
             return 0;
@@ -216,14 +234,16 @@ std::size_t FsaPubRead(FsaFile* pFile, void* pBuf, std::size_t nCount, std::size
         FsaTgtFaultDue(FsaTgtOp::Read)) {
         return 0;
     }
-    const std::size_t nAvailable =
-        pFile->mnPos < pFile->mImage.size() ? pFile->mImage.size() - pFile->mnPos : 0;
-    nBytes = std::min(nBytes, nAvailable);
-    if (nBytes > 0) {
-        std::memcpy(pBuf, pFile->mImage.data() + pFile->mnPos, nBytes);
-    }
+    nBytes = CopyFromImage(pFile, pFile->mnPos, pBuf, nBytes);
     pFile->mnPos += nBytes;
     return nBytes / nSize;
+}
+
+std::size_t FsaPubReadAt(FsaFile* pFile, std::uint32_t nPos, void* pBuf, std::size_t nBytes) {
+    if (!CanRead(pFile) || pBuf == nullptr || FsaTgtFaultDue(FsaTgtOp::Read)) {
+        return 0;
+    }
+    return CopyFromImage(pFile, nPos, pBuf, nBytes);
 }
 
 std::size_t FsaPubWrite(FsaFile* pFile, const void* pData, std::size_t nCount, std::size_t nSize) {
@@ -240,7 +260,7 @@ std::size_t FsaPubWriteFiller(FsaFile* pFile, std::size_t nCount, std::size_t nS
 }
 
 bool FsaPubSeek(FsaFile* pFile, std::uint32_t nPos) {
-    if (!IsUsable(pFile) || nPos > std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mImage.size()) ||
+    if (!IsUsable(pFile) || nPos > std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mnLength) ||
         FsaTgtFaultDue(FsaTgtOp::Seek)) {
         return false;
     }

@@ -37,6 +37,10 @@ FsaFile* FsaPubOpen(std::uint16_t nMedium, const RbfRingBuf* pName, std::uint16_
 // Items read / written (0 for no file or an invalid record).
 std::size_t FsaPubRead(FsaFile* pFile, void* pBuf, std::size_t nCount, std::size_t nSize);
 std::size_t FsaPubWrite(FsaFile* pFile, const void* pData, std::size_t nCount, std::size_t nSize);
+// Reads up to nBytes at the byte position nPos, leaving the file's position
+// where it was; returns the bytes read (fewer at the end of the file, 0 for
+// no file, an invalid record or a failed read).
+std::size_t FsaPubReadAt(FsaFile* pFile, std::uint32_t nPos, void* pBuf, std::size_t nBytes);
 // Writes nCount*nSize bytes of 0xFF; returns the whole items written.
 std::size_t FsaPubWriteFiller(FsaFile* pFile, std::size_t nCount, std::size_t nSize);
 // Byte position from the start; a position beyond the end is allowed and the

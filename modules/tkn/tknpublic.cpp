@@ -6,6 +6,7 @@
 #include "tknpublic.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -65,11 +66,18 @@ static_assert(std::size(TKN_BASES) == TKN_CONSTKIND_BIN, "one base per prefix ki
 // True for the white-space bytes described at TKN_WHITESPACE_MAX.
 bool TknIsWhiteSpace(std::uint8_t ch) { return static_cast<std::int8_t>(ch) <= TKN_WHITESPACE_MAX; }
 
-// True for the bytes a word is made of: ASCII letters, digits, '_' and '$'.
-bool TknIsWordByte(std::uint8_t ch) {
-    const std::uint8_t upper = MscPubFoldCase(ch);
-    return (upper >= 'A' && upper <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '$';
-}
+// The bytes a word is made of: ASCII letters, digits, '_' and '$'.
+constexpr std::array<bool, 256> TKN_WORD_BYTES = [] {
+    std::array<bool, 256> aIsWord{};
+    for (int ch = 0; ch < 256; ++ch) {
+        aIsWord[ch] = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' ||
+                      ch == '$';
+    }
+    return aIsWord;
+}();
+
+// True for the bytes a word is made of.
+bool TknIsWordByte(std::uint8_t ch) { return TKN_WORD_BYTES[ch]; }
 
 // Byte at a logical position of the line; the position must be below the
 // line's length.
@@ -78,14 +86,29 @@ std::uint8_t TknByteAt(const RbfRingBuf& line, std::uint16_t nPos) {
     return nPos < nLen0 ? line.mBuffer[0].u.mpuData[nPos] : line.mBuffer[1].u.mpuData[nPos - nLen0];
 }
 
+// The bytes of a line as the scanner reads them, by logical position: from
+// one piece of memory when the line lies in one segment (the usual case),
+// across the seam otherwise.
+struct TknLinearBytes {
+    const std::uint8_t* mpData;
+    std::uint8_t operator()(std::uint16_t nPos) const { return mpData[nPos]; }
+};
+struct TknSeamBytes {
+    const RbfRingBuf* mpLine;
+    std::uint8_t operator()(std::uint16_t nPos) const { return TknByteAt(*mpLine, nPos); }
+};
+
 // View of nLen bytes of the line from nStart (both within the line), cut at
 // the seam when the bytes cross it.
 RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uint16_t nLen) {
     const RbfSegment& seg0 = line.mBuffer[0];
     const RbfSegment& seg1 = line.mBuffer[1];
-    RbfRingBuf slice;
-    RbfPubInitEmpty(&slice);
+    RbfRingBuf slice{};
     if (nLen == 0) return slice;
+    if (seg1.mnLen == 0) {
+        slice.mBuffer[0] = RbfSegment{{seg0.u.mpuData + nStart}, nLen};
+        return slice;
+    }
     if (nStart >= seg0.mnLen) {
         RbfPubInitFromBuffer(&slice, seg1.u.mpuData + (nStart - seg0.mnLen), nLen);
         return slice;
@@ -101,17 +124,19 @@ RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uin
 
 // Position just after the bytes from nPos on that belong to the set
 // (nPos..nEnd lie within the line).
-std::uint16_t TknRunEnd(const RbfRingBuf& line, std::uint16_t nPos, std::uint16_t nEnd, std::string_view set) {
-    while (nPos < nEnd && set.find(static_cast<char>(TknByteAt(line, nPos))) != std::string_view::npos) ++nPos;
+template <typename Bytes>
+std::uint16_t TknRunEnd(const Bytes& at, std::uint16_t nPos, std::uint16_t nEnd, std::string_view set) {
+    while (nPos < nEnd && set.find(static_cast<char>(at(nPos))) != std::string_view::npos) ++nPos;
     return nPos;
 }
 
 // End of the word starting at nStart: word bytes, then a single quote that
 // closes the word when one follows directly (so H' is one word).
-std::uint16_t TknWordEnd(const RbfRingBuf& line, std::uint16_t nStart, std::uint16_t nEnd) {
+template <typename Bytes>
+std::uint16_t TknWordEnd(const Bytes& at, std::uint16_t nStart, std::uint16_t nEnd) {
     std::uint16_t nPos = nStart;
-    while (nPos < nEnd && TknIsWordByte(TknByteAt(line, nPos))) ++nPos;
-    if (nPos < nEnd && TknByteAt(line, nPos) == '\'') ++nPos;
+    while (nPos < nEnd && TknIsWordByte(at(nPos))) ++nPos;
+    if (nPos < nEnd && at(nPos) == '\'') ++nPos;
     return nPos;
 }
 
@@ -119,11 +144,12 @@ std::uint16_t TknWordEnd(const RbfRingBuf& line, std::uint16_t nStart, std::uint
 // ends before the first other byte that follows an odd number of quotes after
 // the opening one, so a doubled quote stays inside. *pfClosed tells whether
 // the closing quote was found before the end of the line.
-std::uint16_t TknStringEnd(const RbfRingBuf& line, std::uint16_t nStart, std::uint16_t nEnd, bool* pfClosed) {
+template <typename Bytes>
+std::uint16_t TknStringEnd(const Bytes& at, std::uint16_t nStart, std::uint16_t nEnd, bool* pfClosed) {
     unsigned nQuotes = 0;
     std::uint16_t nPos = static_cast<std::uint16_t>(nStart + 1);
     for (; nPos < nEnd; ++nPos) {
-        const bool fQuote = TknByteAt(line, nPos) == '"';
+        const bool fQuote = at(nPos) == '"';
         if (!fQuote && (nQuotes & 1) != 0) break;
         if (fQuote) ++nQuotes;
     }
@@ -133,86 +159,105 @@ std::uint16_t TknStringEnd(const RbfRingBuf& line, std::uint16_t nStart, std::ui
 
 // End of the token that starts at nStart (not white space, not a comment).
 // *pfClosed is false only for a string literal that the line cuts short.
-std::uint16_t TknTokenEnd(const RbfRingBuf& line, std::uint16_t nStart, std::uint16_t nEnd, bool* pfClosed) {
-    const std::uint8_t ch = TknByteAt(line, nStart);
+template <typename Bytes>
+std::uint16_t TknTokenEnd(const Bytes& at, std::uint16_t nStart, std::uint16_t nEnd, bool* pfClosed) {
+    const std::uint8_t ch = at(nStart);
     *pfClosed = true;
     if (nEnd - nStart == 1) {
         *pfClosed = ch != '"';
         return nEnd;
     }
-    if (TknIsWordByte(ch)) return TknWordEnd(line, nStart, nEnd);
-    if (ch == '"') return TknStringEnd(line, nStart, nEnd, pfClosed);
+    if (TknIsWordByte(ch)) return TknWordEnd(at, nStart, nEnd);
+    if (ch == '"') return TknStringEnd(at, nStart, nEnd, pfClosed);
     const char first = static_cast<char>(ch);
     for (const TknRunRule& rule : TKN_RUN_RULES) {
         if (rule.mFirst.find(first) == std::string_view::npos) continue;
         const std::string_view follow = rule.mFollow.empty() ? std::string_view(&first, 1) : rule.mFollow;
-        return TknRunEnd(line, static_cast<std::uint16_t>(nStart + 1), nEnd, follow);
+        return TknRunEnd(at, static_cast<std::uint16_t>(nStart + 1), nEnd, follow);
     }
     return static_cast<std::uint16_t>(nStart + 1);
 }
 
 // True when a comment starts at nPos: a single quote at the start of the line
 // or after white space, or two slashes wherever a token would start.
-bool TknIsCommentStart(const RbfRingBuf& line, std::uint16_t nPos, std::uint16_t nEnd, bool fAfterSpace) {
-    const std::uint8_t ch = TknByteAt(line, nPos);
+template <typename Bytes>
+bool TknIsCommentStart(const Bytes& at, std::uint16_t nPos, std::uint16_t nEnd, bool fAfterSpace) {
+    const std::uint8_t ch = at(nPos);
     if (ch == '\'') return fAfterSpace;
-    return ch == '/' && nPos + 1 < nEnd && TknByteAt(line, static_cast<std::uint16_t>(nPos + 1)) == '/';
+    return ch == '/' && nPos + 1 < nEnd && at(static_cast<std::uint16_t>(nPos + 1)) == '/';
+}
+
+// Quick code of a token of nLen bytes (at least one) that begins with first.
+std::uint16_t TknQuickCodeOf(std::uint8_t first, std::uint16_t nLen) {
+    const std::uint16_t nLenPart = std::min(nLen, TKN_QUICKCODE_MAX_LEN);
+    return static_cast<std::uint16_t>((nLenPart << 8) | MscPubFoldCase(first));
 }
 
 // Clears the current token: empty view, length, quick code and space count.
 void TknClearToken(TknLineExtract* pLineExtract) {
-    RbfPubInitEmpty(&pLineExtract->msToken);
+    pLineExtract->msToken = RbfRingBuf{};
     pLineExtract->mnSpaceCount = 0;
     pLineExtract->mnTokenLen = 0;
     pLineExtract->mnQuickCode = 0;
+    pLineExtract->mnTokenStart = 0;
 }
 
 // Scans the token after the offset into the extract (view, length, quick
 // code, space count) without moving the offset, except that a recognised
 // comment moves it to the end of the line. The end of the line gives the
 // empty token. On failure the length and quick code stay 0.
-ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
-    SYS_ASSERT(pLineExtract);
-    SYS_ASSERT(pLineExtract->mpLine);
-    const RbfRingBuf& line = *pLineExtract->mpLine;
-    const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
+template <typename Bytes>
+ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Bytes& at, std::uint16_t nEnd) {
     TknClearToken(pLineExtract);
-
     const std::uint16_t nScanFrom = pLineExtract->mnOffset;
     std::uint16_t nPos = nScanFrom;
-    while (nPos < nEnd && TknIsWhiteSpace(TknByteAt(line, nPos))) ++nPos;
+    while (nPos < nEnd && TknIsWhiteSpace(at(nPos))) ++nPos;
     const std::uint16_t nSkipped = nPos > nScanFrom ? static_cast<std::uint16_t>(nPos - nScanFrom) : 0;
     pLineExtract->mnSpaceCount = static_cast<std::int16_t>(std::min(nSkipped, TKN_SPACECOUNT_MAX));
     if (nPos >= nEnd) return SUCCESS;
 
-    if (fComments && TknIsCommentStart(line, nPos, nEnd, nScanFrom == 0 || nSkipped > 0)) {
+    if (fComments && TknIsCommentStart(at, nPos, nEnd, nScanFrom == 0 || nSkipped > 0)) {
         pLineExtract->mnOffset = nEnd;
         return SUCCESS;
     }
     bool fClosed = true;
-    const std::uint16_t nTokenEnd = TknTokenEnd(line, nPos, nEnd, &fClosed);
+    const std::uint16_t nTokenEnd = TknTokenEnd(at, nPos, nEnd, &fClosed);
     const auto nLen = static_cast<std::uint16_t>(nTokenEnd - nPos);
-    pLineExtract->msToken = TknSliceOfLine(line, nPos, nLen);
+    pLineExtract->msToken = TknSliceOfLine(*pLineExtract->mpLine, nPos, nLen);
     if (!fClosed) return TKN_UNTERMINATED_STRING;
     pLineExtract->mnTokenLen = nLen;
-    pLineExtract->mnQuickCode = TknPubQuickCode(&pLineExtract->msToken);
+    pLineExtract->mnTokenStart = nPos;
+    pLineExtract->mnQuickCode = TknQuickCodeOf(at(nPos), nLen);
     return SUCCESS;
 }
 
-// Position in the line of the current token's first byte. The token must be
-// a non-empty view into the line, as every scan leaves it.
-std::uint16_t TknTokenStart(const TknLineExtract* pLineExtract) {
-    const auto address = [](const std::uint8_t* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    const std::uintptr_t nToken = address(pLineExtract->msToken.mBuffer[0].u.mpuData);
-    const RbfSegment& seg0 = pLineExtract->mpLine->mBuffer[0];
-    const RbfSegment& seg1 = pLineExtract->mpLine->mBuffer[1];
-    // Unsigned differences: an address below a segment's start wraps to a
-    // large value and so fails the range test as well.
-    if (seg0.mnLen != 0 && nToken - address(seg0.u.mpuData) < seg0.mnLen) {
-        return static_cast<std::uint16_t>(nToken - address(seg0.u.mpuData));
+// Scans the token after the offset, reading the line the cheaper way it allows.
+ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
+    const RbfRingBuf& line = *pLineExtract->mpLine;
+    const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
+    if (line.mBuffer[1].mnLen == 0) {
+        return TknScanBytes(pLineExtract, fComments, TknLinearBytes{line.mBuffer[0].u.mpuData}, nEnd);
     }
-    SYS_ASSERT(seg1.mnLen != 0 && nToken - address(seg1.u.mpuData) < seg1.mnLen);
-    return static_cast<std::uint16_t>(seg0.mnLen + (nToken - address(seg1.u.mpuData)));
+    return TknScanBytes(pLineExtract, fComments, TknSeamBytes{&line}, nEnd);
+}
+
+// TknScanLine, answered from the kept scan when the same scan was the last
+// one: the parsers peek at most tokens before they take them. A comment moves
+// the offset, so its scan is never kept.
+ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
+    SYS_ASSERT(pLineExtract);
+    SYS_ASSERT(pLineExtract->mpLine);
+    if (pLineExtract->mfScanKept && pLineExtract->mnScanFrom == pLineExtract->mnOffset &&
+        pLineExtract->mfScanComments == fComments) {
+        return pLineExtract->mnScanResult;
+    }
+    const std::uint16_t nScanFrom = pLineExtract->mnOffset;
+    const ResultCode nResult = TknScanLine(pLineExtract, fComments);
+    pLineExtract->mfScanKept = pLineExtract->mnOffset == nScanFrom;
+    pLineExtract->mfScanComments = fComments;
+    pLineExtract->mnScanFrom = nScanFrom;
+    pLineExtract->mnScanResult = nResult;
+    return nResult;
 }
 
 // Scans the next token and, when the scan succeeds, moves past it.
@@ -270,9 +315,7 @@ ResultCode TknTakeRequiredToken(TknLineExtract* pLineExtract) {
 
 std::uint16_t TknPubQuickCode(const RbfRingBuf* pToken) {
     const std::uint16_t nLen = RbfPubGetDataLen(pToken);
-    if (nLen == 0) return 0;
-    const std::uint16_t nLenPart = std::min(nLen, TKN_QUICKCODE_MAX_LEN);
-    return static_cast<std::uint16_t>((nLenPart << 8) | MscPubFoldCase(pToken->mBuffer[0].u.mpuData[0]));
+    return nLen == 0 ? 0 : TknQuickCodeOf(pToken->mBuffer[0].u.mpuData[0], nLen);
 }
 
 void TknPubLineExtractInit(TknLineExtract* pLineExtract, const RbfRingBuf* pSrcLine) {
@@ -285,6 +328,7 @@ void TknPubLineExtractInit(TknLineExtract* pLineExtract, const RbfRingBuf* pSrcL
 void TknPubLineExtractReset(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
     pLineExtract->mnOffset = 0;
+    pLineExtract->mfScanKept = false;
     TknClearToken(pLineExtract);
 }
 
@@ -301,7 +345,7 @@ ResultCode TknPubAcceptToken(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
     SYS_ASSERT(pLineExtract->mpLine);
     if (pLineExtract->mnTokenLen != 0) {
-        pLineExtract->mnOffset = static_cast<std::uint16_t>(TknTokenStart(pLineExtract) + pLineExtract->mnTokenLen);
+        pLineExtract->mnOffset = static_cast<std::uint16_t>(pLineExtract->mnTokenStart + pLineExtract->mnTokenLen);
         return SUCCESS;
     }
     const std::uint16_t nLineLen = RbfPubGetDataLen(pLineExtract->mpLine);
@@ -316,7 +360,7 @@ ResultCode TknPubAcceptToken(TknLineExtract* pLineExtract) {
 // is as safe as one after a take.
 ResultCode TknPubUngetToken(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
-    if (pLineExtract->mnTokenLen != 0) pLineExtract->mnOffset = TknTokenStart(pLineExtract);
+    if (pLineExtract->mnTokenLen != 0) pLineExtract->mnOffset = pLineExtract->mnTokenStart;
     return SUCCESS;
 }
 
@@ -360,6 +404,9 @@ int TknPubGetConstantKind(const RbfRingBuf* pToken) {
     SYS_ASSERT(pToken->mBuffer[0].mnLen > 0);
     const std::uint8_t first = pToken->mBuffer[0].u.mpuData[0];
     if (first >= '0' && first <= '9') return TKN_CONSTKIND_DIGITS;
+    // Every base prefix is a letter and a single quote: most tokens fail on
+    // their length before any prefix is compared.
+    if (RbfPubGetDataLen(pToken) != 2 || RbfPubGetChar(pToken, 1) != '\'') return TKN_CONSTKIND_NONE;
     for (int nRow = 0; nRow < static_cast<int>(std::size(TKN_BASES)); ++nRow) {
         if (RbfPubIsEqualStringNoCase(pToken, TKN_BASES[nRow].mpPrefix)) return TKN_CONSTKIND_DEC + nRow;
     }

@@ -15,6 +15,14 @@ struct TknLineExtract {
     std::int16_t mnSpaceCount;   // white-space bytes skipped before the token
     std::uint16_t mnTokenLen;    // 0 = no token (end of line or comment)
     std::uint16_t mnQuickCode;   // length (max 255) << 8 | upper-cased first byte
+    std::uint16_t mnTokenStart;  // position of the token's first byte in the line
+    // The last scan, kept so that peeking at a token and then taking it scans
+    // the line once: the offset it started from, whether it recognised
+    // comments, and its result. The token fields above are that scan's.
+    bool mfScanKept;
+    bool mfScanComments;
+    std::uint16_t mnScanFrom;
+    ResultCode mnScanResult;
 };
 
 // Quick code of a name: length (at most 255) times 256 plus its upper-cased

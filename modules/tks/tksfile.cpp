@@ -40,7 +40,7 @@ bool SeekWord(FsaFile* pFile, std::uint32_t nPos) {
 std::size_t ReadWords(FsaFile* pFile, std::uint16_t* pWords, std::size_t nCount) {
     std::size_t nDone = 0;
     while (nDone < nCount) {
-        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes{};
+        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes moved are used
         const std::size_t nWant = std::min(CHUNK_WORDS, nCount - nDone);
         const std::size_t nGot = FsaPubRead(pFile, aBytes.data(), nWant * WORD_BYTES, 1) / WORD_BYTES;
         for (std::size_t i = 0; i < nGot; ++i) {
@@ -52,6 +52,19 @@ std::size_t ReadWords(FsaFile* pFile, std::uint16_t* pWords, std::size_t nCount)
         }
     }
     return nDone;
+}
+
+// Reads up to nCount words at the word position nPos without moving the
+// file's position; returns the whole words read (fewer at the end of the
+// file, none when the read fails).
+std::size_t ReadWordsAt(FsaFile* pFile, std::uint32_t nPos, std::uint16_t* pWords, std::size_t nCount) {
+    std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes read are used
+    SYS_ASSERT(nCount <= CHUNK_WORDS);
+    const std::size_t nGot = FsaPubReadAt(pFile, nPos * WORD_BYTES, aBytes.data(), nCount * WORD_BYTES) / WORD_BYTES;
+    for (std::size_t i = 0; i < nGot; ++i) {
+        pWords[i] = static_cast<std::uint16_t>(aBytes[2 * i] | (aBytes[2 * i + 1] << 8));
+    }
+    return nGot;
 }
 
 // Runs an access that may seek anywhere and then returns to the byte position
@@ -77,10 +90,7 @@ using ReadBack = std::array<std::uint16_t, RECORD_READ_WORDS>;
 
 // Reads the words at nPos (as many as there are, up to the buffer's size).
 ResultCode ReadRecordWordsAt(FsaFile* pFile, std::uint16_t nPos, ReadBack& aWords, std::size_t* pnRead) {
-    if (!SeekWord(pFile, nPos)) {
-        return TKS_FILE_SEEK_ERROR;
-    }
-    *pnRead = ReadWords(pFile, aWords.data(), aWords.size());
+    *pnRead = ReadWordsAt(pFile, nPos, aWords.data(), aWords.size());
     return *pnRead == 0 ? TKS_FILE_READ_ERROR : 0;
 }
 
@@ -137,35 +147,33 @@ ResultCode ReadLabelAt(FsaFile* pFile, std::uint16_t nPos, TksLabelRecord* pRec)
 
 // The one chain walk: from nHead, read each record with read until one has
 // nHash (copied to *pRec when pRec is not null). The end of the chain, and
-// a link that does not lead further on, give rcEnd. The position is
-// restored.
+// a link that does not lead further on, give rcEnd. The file's position
+// does not move.
 template <typename Record, typename Read>
 ResultCode WalkChain(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, Record* pRec, Read read,
                      ResultCode rcEnd) {
     if (nHead == TKS_PLACEHOLDER) {
         return rcEnd;
     }
-    return KeepPosition(pFile, [&]() -> ResultCode {
-        std::uint16_t nPos = nHead;
-        for (;;) {
-            Record sRec{};
-            if (const ResultCode rc = read(pFile, nPos, &sRec); rc != 0) {
-                return rc;
-            }
-            if (sRec.mnHash == nHash) {
-                if (pRec != nullptr) {
-                    *pRec = sRec;
-                }
-                return 0;
-            }
-            // The last record's link is the placeholder, above every
-            // position; a link back would walk in a circle.
-            if (sRec.mnLink == TKS_PLACEHOLDER || sRec.mnLink <= nPos) {
-                return rcEnd;
-            }
-            nPos = sRec.mnLink;
+    std::uint16_t nPos = nHead;
+    for (;;) {
+        Record sRec{};
+        if (const ResultCode rc = read(pFile, nPos, &sRec); rc != 0) {
+            return rc;
         }
-    });
+        if (sRec.mnHash == nHash) {
+            if (pRec != nullptr) {
+                *pRec = sRec;
+            }
+            return 0;
+        }
+        // The last record's link is the placeholder, above every position; a
+        // link back would walk in a circle.
+        if (sRec.mnLink == TKS_PLACEHOLDER || sRec.mnLink <= nPos) {
+            return rcEnd;
+        }
+        nPos = sRec.mnLink;
+    }
 }
 
 // Byte sink of the string writer: one byte straight into the file.
@@ -188,19 +196,14 @@ bool TksPubSeek(FsaFile* pFile, std::uint16_t nPos) { return SeekWord(pFile, nPo
 
 ResultCode TksPubReadWordAt(FsaFile* pFile, std::uint16_t nPos, std::uint16_t* pnWord) {
     SYS_ASSERT(pnWord != nullptr);
-    return KeepPosition(pFile, [&]() -> ResultCode {
-        if (!SeekWord(pFile, nPos)) {
-            return TKS_FILE_SEEK_ERROR;
-        }
-        return ReadWords(pFile, pnWord, 1) == 1 ? 0 : TKS_FILE_READ_ERROR;
-    });
+    return ReadWordsAt(pFile, nPos, pnWord, 1) == 1 ? 0 : TKS_FILE_READ_ERROR;
 }
 
 std::uint16_t TksPubWriteWords(FsaFile* pFile, const std::uint16_t* pWords, std::uint16_t nCount) {
     SYS_ASSERT(pWords != nullptr || nCount == 0);
     std::size_t nDone = 0;
     while (nDone < nCount) {
-        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes{};
+        std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes moved are used
         const std::size_t nWant = std::min(CHUNK_WORDS, nCount - nDone);
         for (std::size_t i = 0; i < nWant; ++i) {
             aBytes[2 * i] = static_cast<std::uint8_t>(pWords[nDone + i] & 0xFF);
@@ -271,12 +274,12 @@ ResultCode TksPubReadInstruction(FsaFile* pFile, std::uint16_t* pBuf, std::uint1
 
 ResultCode TksPubReadDim(FsaFile* pFile, std::uint16_t nPos, TksDimRecord* pRec) {
     SYS_ASSERT(pRec != nullptr);
-    return KeepPosition(pFile, [&]() { return ReadDimAt(pFile, nPos, pRec); });
+    return ReadDimAt(pFile, nPos, pRec);
 }
 
 ResultCode TksPubReadLabel(FsaFile* pFile, std::uint16_t nPos, TksLabelRecord* pRec) {
     SYS_ASSERT(pRec != nullptr);
-    return KeepPosition(pFile, [&]() { return ReadLabelAt(pFile, nPos, pRec); });
+    return ReadLabelAt(pFile, nPos, pRec);
 }
 
 ResultCode TksPubFindVar(FsaFile* pFile, std::uint16_t nHead, std::uint16_t nHash, TksDimRecord* pRec) {

@@ -107,8 +107,8 @@ std::uint16_t TksPubWriteWords(FsaFile* pFile, const std::uint16_t* pWords, std:
 ResultCode TksPubReadInstruction(FsaFile* pFile, std::uint16_t* pBuf, std::uint16_t nBufLen,
                                  std::uint16_t* pnRead);
 // ---- record chains ----
-// Every chain walk and record read below has one failure policy: the file
-// position is restored whatever happens; TKS_FILE_SEEK_ERROR or
+// Every chain walk and record read below has one failure policy: it reads
+// at the records' positions and never moves the file's position;
 // TKS_FILE_READ_ERROR when the file cannot be read there;
 // TKS_PCODEFILE_INVALID when the words at a position are not a whole record
 // of the kind asked for. Records are only ever appended and linked to later

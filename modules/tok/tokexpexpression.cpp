@@ -15,8 +15,7 @@
 
 #include <cstdint>
 #include <iterator>
-#include <memory>
-#include <new>
+#include <array>
 #include <string_view>
 
 #include "kvgresultcodes.h"
@@ -34,11 +33,14 @@ namespace {
 
 // Evaluation record of one expression being compiled.
 struct TokExprEvalInfo {
-    std::unique_ptr<std::uint16_t[]> mpOperatorStack;  // operator ids
+    // Both stacks have room for the largest length the settings allow; the
+    // settings' lengths (mOpStackLen, mConstStackLen) bound their use. The
+    // record lives on the stack of the compile: no allocation per expression.
+    std::array<std::uint16_t, TOK_EXP_MAX_STACK_LEN> mpOperatorStack;  // operator ids
     std::int16_t mOpStackPos = -1;                      // top index, -1 when empty
     std::uint16_t mOpStackLen = 0;
     bool mfConstOnly = false;                           // constant mode: nothing is emitted
-    std::unique_ptr<std::int32_t[]> mpConstStack;       // pending constants
+    std::array<std::int32_t, TOK_EXP_MAX_STACK_LEN> mpConstStack;  // pending constants
     std::int16_t mConstStackPos = -1;
     std::uint16_t mConstStackLen = 0;
     std::uint16_t meVarType = KVLTYPE_ILLEGAL;          // the expression's simple type
@@ -158,7 +160,7 @@ ResultCode ExpFlushConstants(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo) {
 // Applies a unary or binary operator: folded when its operands are pending
 // constants, otherwise written as code after the pending constants.
 ResultCode ExpApplyOperator(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo, int eStackOpId) {
-    std::int32_t* pConst = pExprEvalInfo->mpConstStack.get();
+    std::int32_t* pConst = pExprEvalInfo->mpConstStack.data();
     std::int16_t& nTop = pExprEvalInfo->mConstStackPos;
     if (!IsUnary(eStackOpId) && !IsBinary(eStackOpId)) SYS_FAIL("Unexpected binary operator");
     if (IsUnary(eStackOpId) && nTop >= 0) {
@@ -228,11 +230,10 @@ ResultCode ExpPeekEnd(TokContext* pCtx, std::string_view terminators, bool* pfEn
         *pfEnd = true;
         return SUCCESS;
     }
-    for (const char ch : terminators) {
-        if (TokIsTokenChar(pToken, ch)) {
-            *pfEnd = true;
-            return SUCCESS;
-        }
+    if (pLineExtract->mnTokenLen == 1 &&
+        terminators.find(static_cast<char>(RbfPubGetChar(pToken, 0))) != std::string_view::npos) {
+        *pfEnd = true;
+        return SUCCESS;
     }
     const TokRsrvdKey* pRsrvdKey = TokFindRsrvdKey(pLineExtract);
     *pfEnd = pRsrvdKey != nullptr && !TokIsBuiltinFunction(pRsrvdKey) && !TokIsBuiltinSubroutine(pRsrvdKey);
@@ -550,23 +551,16 @@ ResultCode ExpCompileNumeric(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo) {
     return ExpFinish(pCtx, pExprEvalInfo);
 }
 
-// Allocates the record of a new expression with its stacks sized by the
-// context's settings; MALLOC_FAIL when any allocation fails.
-ResultCode ExpCreateRecord(TokContext* pCtx, bool fConstOnly, std::uint16_t eVarType,
-                           std::unique_ptr<TokExprEvalInfo>* ppExprEvalInfo) {
-    ppExprEvalInfo->reset(new (std::nothrow) TokExprEvalInfo);
-    if (!*ppExprEvalInfo) return MALLOC_FAIL;
-    (*ppExprEvalInfo)->mOpStackLen = pCtx->msSettings.manLimit[TOK_LIMIT_OPSTACK];
-    (*ppExprEvalInfo)->mConstStackLen = pCtx->msSettings.manLimit[TOK_LIMIT_CONSTSTACK];
-    SYS_ASSERT((*ppExprEvalInfo)->mOpStackLen>=16);
-    SYS_ASSERT((*ppExprEvalInfo)->mConstStackLen>=4);
-    TokExprEvalInfo* pExprEvalInfo = ppExprEvalInfo->get();
-    pExprEvalInfo->mpOperatorStack.reset(new (std::nothrow) std::uint16_t[pExprEvalInfo->mOpStackLen]);
-    pExprEvalInfo->mpConstStack.reset(new (std::nothrow) std::int32_t[pExprEvalInfo->mConstStackLen]);
-    if (!pExprEvalInfo->mpOperatorStack || !pExprEvalInfo->mpConstStack) return MALLOC_FAIL;
+// Starts the record of a new expression with its stack lengths taken from
+// the context's settings.
+void ExpStartRecord(const TokContext* pCtx, bool fConstOnly, std::uint16_t eVarType, TokExprEvalInfo* pExprEvalInfo) {
+    pExprEvalInfo->mOpStackLen = pCtx->msSettings.manLimit[TOK_LIMIT_OPSTACK];
+    pExprEvalInfo->mConstStackLen = pCtx->msSettings.manLimit[TOK_LIMIT_CONSTSTACK];
+    SYS_ASSERT(pExprEvalInfo->mOpStackLen>=16);
+    SYS_ASSERT(pExprEvalInfo->mConstStackLen>=4);
+    SYS_ASSERT(pExprEvalInfo->mOpStackLen <= TOK_EXP_MAX_STACK_LEN && pExprEvalInfo->mConstStackLen <= TOK_EXP_MAX_STACK_LEN);
     pExprEvalInfo->mfConstOnly = fConstOnly;
     pExprEvalInfo->meVarType = eVarType;
-    return SUCCESS;
 }
 
 // True for the types a numeric expression may be asked for: open, or one
@@ -649,10 +643,10 @@ ResultCode ExpStringOperand(TokContext* pCtx) {
 ResultCode TokExpConstant(TokContext* pCtx, std::int32_t* pnValue) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pnValue != nullptr);
-    std::unique_ptr<TokExprEvalInfo> pExprEvalInfo;
-    if (const ResultCode rc = ExpCreateRecord(pCtx, true, KVLTYPE_SLONG, &pExprEvalInfo); rc > 255) return rc;
-    if (const ResultCode rc = ExpCompileNumeric(pCtx, pExprEvalInfo.get()); rc > 255) return rc;
-    *pnValue = pExprEvalInfo->mnResult;
+    TokExprEvalInfo sExprEvalInfo;
+    ExpStartRecord(pCtx, true, KVLTYPE_SLONG, &sExprEvalInfo);
+    if (const ResultCode rc = ExpCompileNumeric(pCtx, &sExprEvalInfo); rc > 255) return rc;
+    *pnValue = sExprEvalInfo.mnResult;
     return SUCCESS;
 }
 
@@ -662,10 +656,10 @@ ResultCode TokExpCompile(TokContext* pCtx, std::uint16_t* peVarType) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(peVarType != nullptr);
     if (!IsExpressionType(*peVarType)) return TOK_INVALID_EXPRESSION_TYPE;
-    std::unique_ptr<TokExprEvalInfo> pExprEvalInfo;
-    if (const ResultCode rc = ExpCreateRecord(pCtx, false, *peVarType, &pExprEvalInfo); rc > 255) return rc;
-    if (const ResultCode rc = ExpCompileNumeric(pCtx, pExprEvalInfo.get()); rc > 255) return rc;
-    *peVarType = pExprEvalInfo->meVarType;
+    TokExprEvalInfo sExprEvalInfo;
+    ExpStartRecord(pCtx, false, *peVarType, &sExprEvalInfo);
+    if (const ResultCode rc = ExpCompileNumeric(pCtx, &sExprEvalInfo); rc > 255) return rc;
+    *peVarType = sExprEvalInfo.meVarType;
     return SUCCESS;
 }
 

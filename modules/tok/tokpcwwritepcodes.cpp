@@ -89,7 +89,7 @@ ResultCode Emit(TokContext* pCtx, std::uint32_t nPCodeId, std::uint32_t nContext
                 const std::uint16_t* pOperands, std::size_t nOperands) {
     TksWriter* pWriter = WriterOf(pCtx);
     const std::size_t nLen = nOperands + 1;
-    std::array<std::uint16_t, MAX_INSTRUCTION_WORDS> aWords{};
+    std::array<std::uint16_t, MAX_INSTRUCTION_WORDS> aWords;  // only the first nLen are used
     aWords[0] = InstructionWord(nPCodeId, nContextField, static_cast<std::uint32_t>(nLen));
     if (nLen > aWords.size()) {
         return TOK_PCODE_WRITE_ERROR;  // only reached when a developer skips the assertion

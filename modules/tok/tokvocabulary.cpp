@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 
 #include "kvgresultcodes.h"
 #include "kvlpublic.h"
+#include "mscpublic.h"
 #include "sysassert.h"
 #include "tknpublic.h"
 #include "tokpcodes.h"
@@ -71,9 +73,13 @@ int TokFindOperatorInRange(const RbfRingBuf* pToken, int nLoBound, int nHiBound)
     SYS_ASSERT(nLoBound>=0);
     SYS_ASSERT(nLoBound<=nHiBound);
     SYS_ASSERT(nHiBound<TOK_OP_COUNT);
+    if (RbfPubGetDataLen(pToken) == 0) return -1;
+    // Only the operators that begin with the token's first byte are compared.
+    const std::uint8_t first = MscPubFoldCase(RbfPubGetChar(pToken, 0));
     for (int id = nLoBound; id <= nHiBound; ++id) {
         const TokOperator* pOpTable = &gaTokOperators[id];
         SYS_ASSERT(pOpTable->mpOpKey);
+        if (MscPubFoldCase(static_cast<std::uint8_t>(pOpTable->mpOpKey[0])) != first) continue;
         if (RbfPubIsEqualStringNoCase(pToken, pOpTable->mpOpKey)) {
             return id;
         }
@@ -158,19 +164,26 @@ TokBuiltinNameTables TokBuildBuiltinNames() {
 }  // namespace
 
 const TokRsrvdKey* TokFindRsrvdKey(const TknLineExtract* pLineExtract) {
-    // Every token of a line is looked up here, so the keyword table, sorted
-    // by quick code (checked where it is defined), is searched by halving.
-    static const std::span<const TokRsrvdKey> kRows = [] {
-        std::size_t nRows = 0;
-        while (gaTokRsrvdKeys[nRows].mnQuickCode != 0) ++nRows;
-        return std::span<const TokRsrvdKey>(gaTokRsrvdKeys, nRows);
+    // Every token of a line is looked up here, so a table made once gives the
+    // first row of each quick code (the keyword table is sorted by quick code,
+    // checked where it is defined) at one index.
+    static constexpr std::uint16_t NO_ROW = 0xFFFF;
+    using TokFirstRows = std::array<std::uint16_t, 0x10000>;
+    static const std::unique_ptr<const TokFirstRows> kpFirstRows = [] {
+        auto pRows = std::make_unique<TokFirstRows>();
+        pRows->fill(NO_ROW);
+        std::uint16_t nRow = 0;
+        for (; gaTokRsrvdKeys[nRow].mnQuickCode != 0; ++nRow) {
+            std::uint16_t& nFirst = (*pRows)[gaTokRsrvdKeys[nRow].mnQuickCode];
+            if (nFirst == NO_ROW) nFirst = nRow;
+        }
+        return pRows;
     }();
     const std::uint16_t nQuickCode = pLineExtract->mnQuickCode;
     if (nQuickCode == 0) return nullptr;
-    const auto first = std::lower_bound(kRows.begin(), kRows.end(), nQuickCode,
-                                        [](const TokRsrvdKey& row, std::uint16_t n) { return row.mnQuickCode < n; });
-    if (first == kRows.end() || first->mnQuickCode != nQuickCode) return nullptr;
-    return TokFindByQuickCode(&*first, pLineExtract);
+    const std::uint16_t nFirst = (*kpFirstRows)[nQuickCode];
+    if (nFirst == NO_ROW) return nullptr;
+    return TokFindByQuickCode(&gaTokRsrvdKeys[nFirst], pLineExtract);
 }
 
 std::uint16_t TokGetKeywordEnum(const TknLineExtract* pLineExtract) {

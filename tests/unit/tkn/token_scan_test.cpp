@@ -263,4 +263,25 @@ TEST_F(TknCursor, FailedScanLeavesTheOffset) {
     EXPECT_EQ(TknPubGetOffset(&mExtract), nBefore);
 }
 
+// A peek keeps its scan for the take that follows; anything that changes
+// what a scan would see must not be answered from it.
+TEST_F(TknCursor, KeptScanNeverAnswersADifferentScan) {
+    Open("a // b");
+    ASSERT_EQ(TknPubGetNextToken(&mExtract), SUCCESS);
+    const std::uint16_t nAfterA = TknPubGetOffset(&mExtract);
+    ASSERT_EQ(TknPubPeekNextToken(&mExtract), SUCCESS);  // a comment: nothing
+    EXPECT_EQ(mExtract.mnTokenLen, 0);
+    mExtract.mnOffset = nAfterA;  // back before the comment, as the parsers do
+    ASSERT_EQ(TknPubGetNextTokenNoComment(&mExtract), SUCCESS);
+    EXPECT_EQ(Token(), "/");  // without comments a slash is a token of its own
+
+    ASSERT_EQ(TknPubSetOffset(&mExtract, 0), SUCCESS);
+    ASSERT_EQ(TknPubPeekNextToken(&mExtract), SUCCESS);
+    EXPECT_EQ(Token(), "a");
+    const TestLine other("zz");
+    TknPubLineExtractInit(&mExtract, other.Ring());  // same offset, new line
+    ASSERT_EQ(TknPubGetNextToken(&mExtract), SUCCESS);
+    EXPECT_EQ(Token(), "zz");
+}
+
 }  // namespace

@@ -17,16 +17,20 @@
 
 namespace {
 
-// Planned failures and call counts of each kind.
+// Planned failures and call counts of each kind. The counts are plain
+// arrays, set before any code runs, since every file operation bumps one.
 struct FaultPlan {
     std::array<unsigned long, FSA_TGT_OP_KINDS> manFailAt{};
     std::array<unsigned long, FSA_TGT_OP_KINDS> manCalls{};
-    std::set<const std::FILE*> mFailedReads;  // streams whose read was made to fail
 };
+constinit FaultPlan gPlan{};
 
-FaultPlan& Plan() {
-    static FaultPlan sPlan;
-    return sPlan;
+FaultPlan& Plan() { return gPlan; }
+
+// Streams whose read was made to fail.
+std::set<const std::FILE*>& FailedReads() {
+    static std::set<const std::FILE*> sFailedReads;
+    return sFailedReads;
 }
 
 std::size_t Index(FsaTgtOp eOp) { return static_cast<std::size_t>(eOp); }
@@ -70,7 +74,10 @@ mode_t NewFileMode() {
 
 void FsaTgtFailAt(FsaTgtOp eOp, unsigned long nCall) { Plan().manFailAt[Index(eOp)] = nCall; }
 
-void FsaTgtClearFaults() { Plan() = FaultPlan{}; }
+void FsaTgtClearFaults() {
+    Plan() = FaultPlan{};
+    FailedReads().clear();
+}
 
 unsigned long FsaTgtCalls(FsaTgtOp eOp) { return Plan().manCalls[Index(eOp)]; }
 
@@ -109,7 +116,7 @@ std::FILE* FsaTgtOpenRead(const char* pName) {
 
 std::size_t FsaTgtRead(void* pBuf, std::size_t nSize, std::size_t nCount, std::FILE* pFile) {
     if (FsaTgtFaultDue(FsaTgtOp::Read)) {
-        Plan().mFailedReads.insert(pFile);
+        FailedReads().insert(pFile);
         return 0;
     }
     return std::fread(pBuf, nSize, nCount, pFile);
@@ -117,14 +124,14 @@ std::size_t FsaTgtRead(void* pBuf, std::size_t nSize, std::size_t nCount, std::F
 
 int FsaTgtGetc(std::FILE* pFile) {
     if (FsaTgtFaultDue(FsaTgtOp::Read)) {
-        Plan().mFailedReads.insert(pFile);
+        FailedReads().insert(pFile);
         return EOF;
     }
     return std::getc(pFile);
 }
 
 bool FsaTgtReadFailed(std::FILE* pFile) {
-    return std::ferror(pFile) != 0 || Plan().mFailedReads.contains(pFile);
+    return std::ferror(pFile) != 0 || FailedReads().contains(pFile);
 }
 
 bool FsaTgtSeek(std::FILE* pFile, long nPos) {
@@ -135,7 +142,7 @@ bool FsaTgtClose(std::FILE* pFile) {
     if (pFile == nullptr) {
         return true;
     }
-    Plan().mFailedReads.erase(pFile);
+    FailedReads().erase(pFile);
     const bool fFail = FsaTgtFaultDue(FsaTgtOp::Close);
     return std::fclose(pFile) == 0 && !fFail;  // closed either way: no stream leaks
 }
