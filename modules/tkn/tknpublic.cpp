@@ -45,6 +45,23 @@ constexpr TknRunRule TKN_RUN_RULES[] = {
     {"<>?", "<>?="},   // <=, >=, <<, >>, <>
 };
 
+// True when ch is one of the bytes of set (a handful at most).
+constexpr bool TknInSet(std::string_view set, char ch) {
+    for (const char member : set) {
+        if (member == ch) return true;
+    }
+    return false;
+}
+
+// For each byte, 1 + the index of the first run rule it starts, or 0.
+constexpr std::array<std::uint8_t, 256> TKN_RUN_RULE_OF = [] {
+    std::array<std::uint8_t, 256> aRule{};
+    for (std::size_t nRule = std::size(TKN_RUN_RULES); nRule-- > 0;) {
+        for (const char ch : TKN_RUN_RULES[nRule].mFirst) aRule[static_cast<std::uint8_t>(ch)] = static_cast<std::uint8_t>(nRule + 1);
+    }
+    return aRule;
+}();
+
 // Integer bases, one row per base prefix in the order of the constant kinds
 // 1 to 4 (D', H', O', B'); row 0 also serves plain decimal constants.
 struct TknBase {
@@ -126,7 +143,7 @@ RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uin
 // (nPos..nEnd lie within the line).
 template <typename Bytes>
 std::uint16_t TknRunEnd(const Bytes& at, std::uint16_t nPos, std::uint16_t nEnd, std::string_view set) {
-    while (nPos < nEnd && set.find(static_cast<char>(at(nPos))) != std::string_view::npos) ++nPos;
+    while (nPos < nEnd && TknInSet(set, static_cast<char>(at(nPos)))) ++nPos;
     return nPos;
 }
 
@@ -170,8 +187,8 @@ std::uint16_t TknTokenEnd(const Bytes& at, std::uint16_t nStart, std::uint16_t n
     if (TknIsWordByte(ch)) return TknWordEnd(at, nStart, nEnd);
     if (ch == '"') return TknStringEnd(at, nStart, nEnd, pfClosed);
     const char first = static_cast<char>(ch);
-    for (const TknRunRule& rule : TKN_RUN_RULES) {
-        if (rule.mFirst.find(first) == std::string_view::npos) continue;
+    if (const std::uint8_t nRule = TKN_RUN_RULE_OF[ch]; nRule != 0) {
+        const TknRunRule& rule = TKN_RUN_RULES[nRule - 1];
         const std::string_view follow = rule.mFollow.empty() ? std::string_view(&first, 1) : rule.mFollow;
         return TknRunEnd(at, static_cast<std::uint16_t>(nStart + 1), nEnd, follow);
     }
