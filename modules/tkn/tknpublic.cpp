@@ -258,6 +258,18 @@ ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
     return TknScanBytes(pLineExtract, fComments, TknSeamBytes{&line}, nEnd);
 }
 
+// Scans the line and keeps the scan. Kept out of line so that a scan
+// answered from the kept one does not pay for the scanner's set-up.
+[[gnu::noinline]] ResultCode TknScanAndKeep(TknLineExtract* pLineExtract, bool fComments) {
+    const std::uint16_t nScanFrom = pLineExtract->mnOffset;
+    const ResultCode nResult = TknScanLine(pLineExtract, fComments);
+    pLineExtract->mfScanKept = pLineExtract->mnOffset == nScanFrom;
+    pLineExtract->mfScanComments = fComments;
+    pLineExtract->mnScanFrom = nScanFrom;
+    pLineExtract->mnScanResult = nResult;
+    return nResult;
+}
+
 // TknScanLine, answered from the kept scan when the same scan was the last
 // one: the parsers peek at most tokens before they take them. A comment moves
 // the offset, so its scan is never kept.
@@ -268,13 +280,7 @@ ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
         pLineExtract->mfScanComments == fComments) {
         return pLineExtract->mnScanResult;
     }
-    const std::uint16_t nScanFrom = pLineExtract->mnOffset;
-    const ResultCode nResult = TknScanLine(pLineExtract, fComments);
-    pLineExtract->mfScanKept = pLineExtract->mnOffset == nScanFrom;
-    pLineExtract->mfScanComments = fComments;
-    pLineExtract->mnScanFrom = nScanFrom;
-    pLineExtract->mnScanResult = nResult;
-    return nResult;
+    return TknScanAndKeep(pLineExtract, fComments);
 }
 
 // Scans the next token and, when the scan succeeds, moves past it.
