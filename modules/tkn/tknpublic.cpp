@@ -217,6 +217,7 @@ void TknClearToken(TknLineExtract* pLineExtract) {
     pLineExtract->mnTokenLen = 0;
     pLineExtract->mnQuickCode = 0;
     pLineExtract->mnTokenStart = 0;
+    pLineExtract->mfTokenHashKept = false;
 }
 
 // Scans the token after the offset into the extract (view, length, quick
@@ -404,9 +405,13 @@ std::uint16_t TknPubNameHash(const RbfRingBuf* pName) {
     return RbfPubCrc16(TKN_NAME_HASH_START, pName);
 }
 
-std::uint16_t TknPubTokenHash(const TknLineExtract* pLineExtract) {
+std::uint16_t TknPubTokenHash(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
-    return TknPubNameHash(&pLineExtract->msToken);
+    if (!pLineExtract->mfTokenHashKept) {
+        pLineExtract->mnTokenHash = TknPubNameHash(&pLineExtract->msToken);
+        pLineExtract->mfTokenHashKept = true;
+    }
+    return pLineExtract->mnTokenHash;
 }
 
 bool TknPubIsStringToken(const RbfRingBuf* pToken) {
