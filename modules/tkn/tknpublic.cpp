@@ -103,18 +103,6 @@ std::uint8_t TknByteAt(const RbfRingBuf& line, std::uint16_t nPos) {
     return nPos < nLen0 ? line.mBuffer[0].u.mpuData[nPos] : line.mBuffer[1].u.mpuData[nPos - nLen0];
 }
 
-// The bytes of a line as the scanner reads them, by logical position: from
-// one piece of memory when the line lies in one segment (the usual case),
-// across the seam otherwise.
-struct TknLinearBytes {
-    const std::uint8_t* mpData;
-    std::uint8_t operator()(std::uint16_t nPos) const { return mpData[nPos]; }
-};
-struct TknSeamBytes {
-    const RbfRingBuf* mpLine;
-    std::uint8_t operator()(std::uint16_t nPos) const { return TknByteAt(*mpLine, nPos); }
-};
-
 // View of nLen bytes of the line from nStart (both within the line), cut at
 // the seam when the bytes cross it.
 RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uint16_t nLen) {
@@ -138,6 +126,24 @@ RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uin
     }
     return slice;
 }
+
+// The bytes of a line as the scanner reads them, by logical position: from
+// one piece of memory when the line lies in one segment (the usual case),
+// across the seam otherwise. Slice gives the view of nLen bytes from nStart.
+struct TknLinearBytes {
+    const std::uint8_t* mpData;
+    std::uint8_t operator()(std::uint16_t nPos) const { return mpData[nPos]; }
+    RbfRingBuf Slice(std::uint16_t nStart, std::uint16_t nLen) const {
+        RbfRingBuf slice{};
+        slice.mBuffer[0] = RbfSegment{{mpData + nStart}, nLen};
+        return slice;
+    }
+};
+struct TknSeamBytes {
+    const RbfRingBuf* mpLine;
+    std::uint8_t operator()(std::uint16_t nPos) const { return TknByteAt(*mpLine, nPos); }
+    RbfRingBuf Slice(std::uint16_t nStart, std::uint16_t nLen) const { return TknSliceOfLine(*mpLine, nStart, nLen); }
+};
 
 // Position just after the bytes from nPos on that belong to the set
 // (nPos..nEnd lie within the line).
@@ -241,7 +247,7 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
     bool fClosed = true;
     const std::uint16_t nTokenEnd = TknTokenEnd(at, nPos, nEnd, &fClosed);
     const auto nLen = static_cast<std::uint16_t>(nTokenEnd - nPos);
-    pLineExtract->msToken = TknSliceOfLine(*pLineExtract->mpLine, nPos, nLen);
+    pLineExtract->msToken = at.Slice(nPos, nLen);
     if (!fClosed) return TKN_UNTERMINATED_STRING;
     pLineExtract->mnTokenLen = nLen;
     pLineExtract->mnTokenStart = nPos;
@@ -252,10 +258,10 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
 // Scans the token after the offset, reading the line the cheaper way it allows.
 ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
     const RbfRingBuf& line = *pLineExtract->mpLine;
-    const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
     if (line.mBuffer[1].mnLen == 0) {
-        return TknScanBytes(pLineExtract, fComments, TknLinearBytes{line.mBuffer[0].u.mpuData}, nEnd);
+        return TknScanBytes(pLineExtract, fComments, TknLinearBytes{line.mBuffer[0].u.mpuData}, line.mBuffer[0].mnLen);
     }
+    const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
     return TknScanBytes(pLineExtract, fComments, TknSeamBytes{&line}, nEnd);
 }
 
