@@ -227,7 +227,8 @@ bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen)
     }
     ++pReader->mnLineNumber;
     // A source line is text: it ends at a zero byte, whatever follows it.
-    std::size_t nLen = static_cast<std::size_t>(std::find(pBuffer, pBuffer + nRead, '\0') - pBuffer);
+    const auto* pZero = static_cast<const char*>(std::memchr(pBuffer, '\0', nRead));
+    std::size_t nLen = pZero != nullptr ? static_cast<std::size_t>(pZero - pBuffer) : nRead;
     while (nLen > 0 && static_cast<signed char>(pBuffer[nLen - 1]) <= DRV_MAX_BLANK) --nLen;
     pBuffer[nLen] = '\0';
     *pnLen = nLen;

@@ -42,7 +42,10 @@ void WriteLine(const std::string& text) {
 
 std::string DrvDiagFormat(std::string_view path, std::uint32_t nLine, long nColumn, ResultCode nResult) {
     std::string text(path);
-    if (nLine > 0) text += ":" + std::to_string(nLine) + ":" + std::to_string(nColumn > 0 ? nColumn : 1);
+    if (nLine > 0) {
+        text.append(":").append(std::to_string(nLine));
+        text.append(":").append(std::to_string(nColumn > 0 ? nColumn : 1));
+    }
     char baCode[16];
     std::snprintf(baCode, sizeof baCode, "0x%04X", static_cast<unsigned>(nResult));
     return text + ": error: " + ResultCodeName(nResult) + " (" + baCode + ")";

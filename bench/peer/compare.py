@@ -89,7 +89,39 @@ def main():
           f"ratio tarnlex/luac {m_ours / m_peer:.3f}")
     print(f"instructions   tarnlex {i_ours:>12,}   luac {i_peer:>12,}   ratio {i_ours / i_peer:.3f}")
     print(f"peak memory    tarnlex {k_ours:>8} KiB   luac {k_peer:>8} KiB")
+    print_growth(o, tarnlex, luac, work)
     shutil.rmtree(work)
+
+
+def print_growth(o, tarnlex, luac, work):
+    """Compiles the script at a quarter, half and the whole of its statements
+    (and so of its references) and prints time and instructions of each size
+    against the quarter size: linear growth doubles them with each doubling."""
+    rows = []
+    for share in (4, 2, 1):
+        twin = gen_peer.generate(o.globals, o.routines, o.statements // share, o.cases)
+        name = f"grow{share}"
+        with open(os.path.join(work, name + ".sb"), "w") as f:
+            f.write("\n".join(twin.sb) + "\n")
+        with open(os.path.join(work, name + ".lua"), "w") as f:
+            f.write("\n".join(twin.lua) + "\n")
+        ours = [tarnlex, name + ".sb"]
+        peer = [luac, "-o", name + ".luac", name + ".lua"]
+        subprocess.run(ours, cwd=work, check=True, stdout=subprocess.DEVNULL)
+        times = [run_timed(ours, work) for _ in range(o.runs)]
+        source_bytes = os.path.getsize(os.path.join(work, name + ".sb"))
+        rows.append((4 // share, twin.statements, twin.references, source_bytes, statistics.median(times),
+                     callgrind_instructions(ours, work), callgrind_instructions(peer, work)))
+    # The generator keeps its declarations whatever the size, so the factors
+    # are set beside the growth of the source itself: linear time grows no
+    # faster than the source, and the instructions per source byte stay flat.
+    base = rows[0]
+    print("growth against 1x  statements references  source bytes    tarnlex time    instructions"
+          "  per byte   luac instructions")
+    for size, statements, references, source_bytes, t, i_ours, i_peer in rows:
+        print(f"  {size}x {statements:>18} {references:>10} {source_bytes:>8} x{source_bytes / base[3]:.2f}"
+              f" {t * 1000:7.2f} ms x{t / base[4]:.2f} {i_ours:>11,} x{i_ours / base[5]:.2f} {i_ours / source_bytes:7.1f}"
+              f" {i_peer:>11,} x{i_peer / base[6]:.2f}")
 
 
 if __name__ == "__main__":

@@ -45,6 +45,23 @@ constexpr TknRunRule TKN_RUN_RULES[] = {
     {"<>?", "<>?="},   // <=, >=, <<, >>, <>
 };
 
+// True when ch is one of the bytes of set (a handful at most).
+constexpr bool TknInSet(std::string_view set, char ch) {
+    for (const char member : set) {
+        if (member == ch) return true;
+    }
+    return false;
+}
+
+// For each byte, 1 + the index of the first run rule it starts, or 0.
+constexpr std::array<std::uint8_t, 256> TKN_RUN_RULE_OF = [] {
+    std::array<std::uint8_t, 256> aRule{};
+    for (std::size_t nRule = std::size(TKN_RUN_RULES); nRule-- > 0;) {
+        for (const char ch : TKN_RUN_RULES[nRule].mFirst) aRule[static_cast<std::uint8_t>(ch)] = static_cast<std::uint8_t>(nRule + 1);
+    }
+    return aRule;
+}();
+
 // Integer bases, one row per base prefix in the order of the constant kinds
 // 1 to 4 (D', H', O', B'); row 0 also serves plain decimal constants.
 struct TknBase {
@@ -86,18 +103,6 @@ std::uint8_t TknByteAt(const RbfRingBuf& line, std::uint16_t nPos) {
     return nPos < nLen0 ? line.mBuffer[0].u.mpuData[nPos] : line.mBuffer[1].u.mpuData[nPos - nLen0];
 }
 
-// The bytes of a line as the scanner reads them, by logical position: from
-// one piece of memory when the line lies in one segment (the usual case),
-// across the seam otherwise.
-struct TknLinearBytes {
-    const std::uint8_t* mpData;
-    std::uint8_t operator()(std::uint16_t nPos) const { return mpData[nPos]; }
-};
-struct TknSeamBytes {
-    const RbfRingBuf* mpLine;
-    std::uint8_t operator()(std::uint16_t nPos) const { return TknByteAt(*mpLine, nPos); }
-};
-
 // View of nLen bytes of the line from nStart (both within the line), cut at
 // the seam when the bytes cross it.
 RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uint16_t nLen) {
@@ -122,11 +127,29 @@ RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uin
     return slice;
 }
 
+// The bytes of a line as the scanner reads them, by logical position: from
+// one piece of memory when the line lies in one segment (the usual case),
+// across the seam otherwise. Slice gives the view of nLen bytes from nStart.
+struct TknLinearBytes {
+    const std::uint8_t* mpData;
+    std::uint8_t operator()(std::uint16_t nPos) const { return mpData[nPos]; }
+    RbfRingBuf Slice(std::uint16_t nStart, std::uint16_t nLen) const {
+        RbfRingBuf slice{};
+        slice.mBuffer[0] = RbfSegment{{mpData + nStart}, nLen};
+        return slice;
+    }
+};
+struct TknSeamBytes {
+    const RbfRingBuf* mpLine;
+    std::uint8_t operator()(std::uint16_t nPos) const { return TknByteAt(*mpLine, nPos); }
+    RbfRingBuf Slice(std::uint16_t nStart, std::uint16_t nLen) const { return TknSliceOfLine(*mpLine, nStart, nLen); }
+};
+
 // Position just after the bytes from nPos on that belong to the set
 // (nPos..nEnd lie within the line).
 template <typename Bytes>
 std::uint16_t TknRunEnd(const Bytes& at, std::uint16_t nPos, std::uint16_t nEnd, std::string_view set) {
-    while (nPos < nEnd && set.find(static_cast<char>(at(nPos))) != std::string_view::npos) ++nPos;
+    while (nPos < nEnd && TknInSet(set, static_cast<char>(at(nPos)))) ++nPos;
     return nPos;
 }
 
@@ -170,8 +193,8 @@ std::uint16_t TknTokenEnd(const Bytes& at, std::uint16_t nStart, std::uint16_t n
     if (TknIsWordByte(ch)) return TknWordEnd(at, nStart, nEnd);
     if (ch == '"') return TknStringEnd(at, nStart, nEnd, pfClosed);
     const char first = static_cast<char>(ch);
-    for (const TknRunRule& rule : TKN_RUN_RULES) {
-        if (rule.mFirst.find(first) == std::string_view::npos) continue;
+    if (const std::uint8_t nRule = TKN_RUN_RULE_OF[ch]; nRule != 0) {
+        const TknRunRule& rule = TKN_RUN_RULES[nRule - 1];
         const std::string_view follow = rule.mFollow.empty() ? std::string_view(&first, 1) : rule.mFollow;
         return TknRunEnd(at, static_cast<std::uint16_t>(nStart + 1), nEnd, follow);
     }
@@ -200,6 +223,7 @@ void TknClearToken(TknLineExtract* pLineExtract) {
     pLineExtract->mnTokenLen = 0;
     pLineExtract->mnQuickCode = 0;
     pLineExtract->mnTokenStart = 0;
+    pLineExtract->mfTokenHashKept = false;
 }
 
 // Scans the token after the offset into the extract (view, length, quick
@@ -223,7 +247,7 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
     bool fClosed = true;
     const std::uint16_t nTokenEnd = TknTokenEnd(at, nPos, nEnd, &fClosed);
     const auto nLen = static_cast<std::uint16_t>(nTokenEnd - nPos);
-    pLineExtract->msToken = TknSliceOfLine(*pLineExtract->mpLine, nPos, nLen);
+    pLineExtract->msToken = at.Slice(nPos, nLen);
     if (!fClosed) return TKN_UNTERMINATED_STRING;
     pLineExtract->mnTokenLen = nLen;
     pLineExtract->mnTokenStart = nPos;
@@ -234,11 +258,23 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
 // Scans the token after the offset, reading the line the cheaper way it allows.
 ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
     const RbfRingBuf& line = *pLineExtract->mpLine;
-    const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
     if (line.mBuffer[1].mnLen == 0) {
-        return TknScanBytes(pLineExtract, fComments, TknLinearBytes{line.mBuffer[0].u.mpuData}, nEnd);
+        return TknScanBytes(pLineExtract, fComments, TknLinearBytes{line.mBuffer[0].u.mpuData}, line.mBuffer[0].mnLen);
     }
+    const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
     return TknScanBytes(pLineExtract, fComments, TknSeamBytes{&line}, nEnd);
+}
+
+// Scans the line and keeps the scan. Kept out of line so that a scan
+// answered from the kept one does not pay for the scanner's set-up.
+[[gnu::noinline]] ResultCode TknScanAndKeep(TknLineExtract* pLineExtract, bool fComments) {
+    const std::uint16_t nScanFrom = pLineExtract->mnOffset;
+    const ResultCode nResult = TknScanLine(pLineExtract, fComments);
+    pLineExtract->mfScanKept = pLineExtract->mnOffset == nScanFrom;
+    pLineExtract->mfScanComments = fComments;
+    pLineExtract->mnScanFrom = nScanFrom;
+    pLineExtract->mnScanResult = nResult;
+    return nResult;
 }
 
 // TknScanLine, answered from the kept scan when the same scan was the last
@@ -251,13 +287,7 @@ ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
         pLineExtract->mfScanComments == fComments) {
         return pLineExtract->mnScanResult;
     }
-    const std::uint16_t nScanFrom = pLineExtract->mnOffset;
-    const ResultCode nResult = TknScanLine(pLineExtract, fComments);
-    pLineExtract->mfScanKept = pLineExtract->mnOffset == nScanFrom;
-    pLineExtract->mfScanComments = fComments;
-    pLineExtract->mnScanFrom = nScanFrom;
-    pLineExtract->mnScanResult = nResult;
-    return nResult;
+    return TknScanAndKeep(pLineExtract, fComments);
 }
 
 // Scans the next token and, when the scan succeeds, moves past it.
@@ -381,9 +411,13 @@ std::uint16_t TknPubNameHash(const RbfRingBuf* pName) {
     return RbfPubCrc16(TKN_NAME_HASH_START, pName);
 }
 
-std::uint16_t TknPubTokenHash(const TknLineExtract* pLineExtract) {
+std::uint16_t TknPubTokenHash(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
-    return TknPubNameHash(&pLineExtract->msToken);
+    if (!pLineExtract->mfTokenHashKept) {
+        pLineExtract->mnTokenHash = TknPubNameHash(&pLineExtract->msToken);
+        pLineExtract->mfTokenHashKept = true;
+    }
+    return pLineExtract->mnTokenHash;
 }
 
 bool TknPubIsStringToken(const RbfRingBuf* pToken) {

@@ -16,6 +16,9 @@ struct TknLineExtract {
     std::uint16_t mnTokenLen;    // 0 = no token (end of line or comment)
     std::uint16_t mnQuickCode;   // length (max 255) << 8 | upper-cased first byte
     std::uint16_t mnTokenStart;  // position of the token's first byte in the line
+    // The name hash of the token, once asked for (see TknPubTokenHash).
+    bool mfTokenHashKept;
+    std::uint16_t mnTokenHash;
     // The last scan, kept so that peeking at a token and then taking it scans
     // the line once: the offset it started from, whether it recognised
     // comments, and its result. The token fields above are that scan's.
@@ -63,8 +66,9 @@ ResultCode TknPubSetOffset(TknLineExtract* pLineExtract, std::uint16_t nOffset);
 // Name hash of a name: case-insensitive CRC-16 from 0xFFFF. Every symbol
 // (variable, routine) is found by this hash alone.
 std::uint16_t TknPubNameHash(const RbfRingBuf* pName);
-// Name hash of the current token.
-std::uint16_t TknPubTokenHash(const TknLineExtract* pLineExtract);
+// Name hash of the current token, computed once per token: the lookups of
+// a token as a variable and then as a routine share it.
+std::uint16_t TknPubTokenHash(TknLineExtract* pLineExtract);
 // True when the token is not empty and begins with a double quote.
 bool TknPubIsStringToken(const RbfRingBuf* pToken);
 // True when every byte of a non-empty token is a decimal digit.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <limits>
 
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr std::size_t WORD_BYTES = 2;
+// A host that keeps its words low byte first moves them to and from the file
+// as they are; any other host encodes them a chunk at a time.
+constexpr bool HOST_WORDS_LOW_BYTE_FIRST = std::endian::native == std::endian::little;
 // Words moved through one stack buffer per file transfer.
 constexpr std::size_t CHUNK_WORDS = 64;
 // Words after the first that a read of a long-form instruction takes at most:
@@ -38,6 +42,9 @@ bool SeekWord(FsaFile* pFile, std::uint32_t nPos) {
 // Reads up to nCount words at the current position; returns the whole words
 // read (fewer at the end of the file).
 std::size_t ReadWords(FsaFile* pFile, std::uint16_t* pWords, std::size_t nCount) {
+    if constexpr (HOST_WORDS_LOW_BYTE_FIRST) {
+        return FsaPubRead(pFile, pWords, nCount * WORD_BYTES, 1) / WORD_BYTES;
+    }
     std::size_t nDone = 0;
     while (nDone < nCount) {
         std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes moved are used
@@ -60,6 +67,9 @@ std::size_t ReadWords(FsaFile* pFile, std::uint16_t* pWords, std::size_t nCount)
 std::size_t ReadWordsAt(FsaFile* pFile, std::uint32_t nPos, std::uint16_t* pWords, std::size_t nCount) {
     std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes read are used
     SYS_ASSERT(nCount <= CHUNK_WORDS);
+    if constexpr (HOST_WORDS_LOW_BYTE_FIRST) {
+        return FsaPubReadAt(pFile, nPos * WORD_BYTES, pWords, nCount * WORD_BYTES) / WORD_BYTES;
+    }
     const std::size_t nGot = FsaPubReadAt(pFile, nPos * WORD_BYTES, aBytes.data(), nCount * WORD_BYTES) / WORD_BYTES;
     for (std::size_t i = 0; i < nGot; ++i) {
         pWords[i] = static_cast<std::uint16_t>(aBytes[2 * i] | (aBytes[2 * i + 1] << 8));
@@ -201,6 +211,9 @@ ResultCode TksPubReadWordAt(FsaFile* pFile, std::uint16_t nPos, std::uint16_t* p
 
 std::uint16_t TksPubWriteWords(FsaFile* pFile, const std::uint16_t* pWords, std::uint16_t nCount) {
     SYS_ASSERT(pWords != nullptr || nCount == 0);
+    if constexpr (HOST_WORDS_LOW_BYTE_FIRST) {
+        return static_cast<std::uint16_t>(FsaPubWrite(pFile, pWords, nCount * WORD_BYTES, 1) / WORD_BYTES);
+    }
     std::size_t nDone = 0;
     while (nDone < nCount) {
         std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes moved are used

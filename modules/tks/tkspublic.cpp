@@ -199,7 +199,7 @@ ResultCode TksPubWriteDim(TksWriter* pWriter, std::uint16_t nOffset, std::uint16
         // Only the first record of a hash is ever found in chain order.
         TksNameIndex& index =
             pWriter->meCurrentChain == TksChain::Global ? pWriter->mGlobalIndex : pWriter->mLocalIndex;
-        index.emplace(nHash, nStart);
+        index.Add(nHash, nStart);
     }
     if (rc == 0 && nArrayLength == 0) {
         *pnArrayLenPos = static_cast<std::uint16_t>(nStart + TKS_DIM_POS_ARRAY_LEN);
@@ -217,7 +217,7 @@ void TksPubSetDimHead(TksWriter* pWriter, std::uint16_t nPos) {
 
 void TksPubBeginLocalChain(TksWriter* pWriter) {
     SYS_ASSERT(pWriter != nullptr);
-    pWriter->mLocalIndex.clear();
+    pWriter->mLocalIndex.Clear();
     pWriter->mnLocalHead = TKS_PLACEHOLDER;
     pWriter->mnLocalLastLink = TKS_PLACEHOLDER;
     pWriter->manBlockSize[TKS_BLOCK_LOCAL_SIMPLE] = 0;
@@ -227,7 +227,7 @@ void TksPubBeginLocalChain(TksWriter* pWriter) {
 
 void TksPubEndLocalChain(TksWriter* pWriter) {
     SYS_ASSERT(pWriter != nullptr);
-    pWriter->mLocalIndex.clear();
+    pWriter->mLocalIndex.Clear();
     pWriter->mnLocalHead = TKS_PLACEHOLDER;
     pWriter->mnLocalLastLink = TKS_PLACEHOLDER;
     pWriter->meCurrentChain = TksChain::Global;
@@ -251,7 +251,7 @@ ResultCode TksPubWriteLabel(TksWriter* pWriter, std::uint16_t nHash, bool fFunct
         rc = LinkRecord(pWriter, pWriter->mnLastLabelLink, nStart, TKS_LABEL_POS_LINK);
     }
     if (rc == 0) {
-        pWriter->mLabelIndex.emplace(nHash, nStart);
+        pWriter->mLabelIndex.Add(nHash, nStart);
     }
     if (rc == 0 && pWriter->mnFirstLabel == TKS_PLACEHOLDER) {
         pWriter->mnFirstLabel = nStart;
@@ -265,18 +265,18 @@ ResultCode TksPubLookupVar(const TksWriter* pWriter, TksChain eChain, std::uint1
     const bool fGlobal = eChain == TksChain::Global;
     const std::uint16_t nHead = fGlobal ? pWriter->mnGlobalHead : pWriter->mnLocalHead;
     const TksNameIndex& index = fGlobal ? pWriter->mGlobalIndex : pWriter->mLocalIndex;
-    const auto found = index.find(nHash);
-    if (nHead == TKS_PLACEHOLDER || found == index.end()) return TKS_VARIABLE_UNKNOWN;
-    if (const ResultCode rc = TksPubReadDim(pWriter->mpFile, found->second, pRec); rc != 0) return rc;
+    const std::uint16_t nFound = index.Find(nHash);
+    if (nHead == TKS_PLACEHOLDER || nFound == TKS_PLACEHOLDER) return TKS_VARIABLE_UNKNOWN;
+    if (const ResultCode rc = TksPubReadDim(pWriter->mpFile, nFound, pRec); rc != 0) return rc;
     return pRec->mnHash == nHash ? ResultCode{0} : TKS_PCODEFILE_INVALID;
 }
 
 ResultCode TksPubLookupLabel(const TksWriter* pWriter, std::uint16_t nHash, TksLabelRecord* pRec) {
     CheckOpen(pWriter);
     SYS_ASSERT(pRec != nullptr);
-    const auto found = pWriter->mLabelIndex.find(nHash);
-    if (pWriter->mnFirstLabel == TKS_PLACEHOLDER || found == pWriter->mLabelIndex.end()) return TOK_LABEL_MISSING;
-    if (const ResultCode rc = TksPubReadLabel(pWriter->mpFile, found->second, pRec); rc != 0) return rc;
+    const std::uint16_t nFound = pWriter->mLabelIndex.Find(nHash);
+    if (pWriter->mnFirstLabel == TKS_PLACEHOLDER || nFound == TKS_PLACEHOLDER) return TOK_LABEL_MISSING;
+    if (const ResultCode rc = TksPubReadLabel(pWriter->mpFile, nFound, pRec); rc != 0) return rc;
     return pRec->mnHash == nHash ? ResultCode{0} : TKS_PCODEFILE_INVALID;
 }
 

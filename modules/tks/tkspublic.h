@@ -7,13 +7,15 @@
 // it is closed (the file layer holds its image in memory).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
+#include <vector>
 
 #include "mscpublic.h"
 #include "rbfpublic.h"
 #include "systypes.h"
+#include "tkslayout.h"
 
 struct FsaFile;
 
@@ -34,7 +36,29 @@ enum TksBlock : std::uint8_t {
 // that carries it. It answers in constant time what a walk of the chain from
 // its head answers (the walk stays the reference, TksPubFindVar and
 // TksPubFindLabel); the file remains the only store of the records.
-using TksNameIndex = std::unordered_map<std::uint16_t, std::uint16_t>;
+// A name hash is 16 bits, so the index is one position per possible hash;
+// emptying it touches only the hashes added since.
+class TksNameIndex {
+public:
+    TksNameIndex() : maFirst(TKS_NAME_HASHES, TKS_PLACEHOLDER) {}
+    // Records the position for the hash unless an earlier record has it.
+    void Add(std::uint16_t nHash, std::uint16_t nPos) {
+        if (maFirst[nHash] != TKS_PLACEHOLDER) return;
+        maFirst[nHash] = nPos;
+        maAdded.push_back(nHash);
+    }
+    // Position of the first record with the hash; TKS_PLACEHOLDER for none.
+    std::uint16_t Find(std::uint16_t nHash) const { return maFirst[nHash]; }
+    void Clear() {
+        for (const std::uint16_t nHash : maAdded) maFirst[nHash] = TKS_PLACEHOLDER;
+        maAdded.clear();
+    }
+
+private:
+    static constexpr std::size_t TKS_NAME_HASHES = 0x10000;
+    std::vector<std::uint16_t> maFirst;  // by hash
+    std::vector<std::uint16_t> maAdded;  // the hashes that have a position
+};
 
 // Writer state of one compiled file (part of the compiler context).
 struct TksWriter {

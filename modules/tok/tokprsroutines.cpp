@@ -196,7 +196,7 @@ ResultCode ReadReturnType(TokContext* pCtx, std::uint16_t* peRetType) {
 // it ends in "$".
 ResultCode ReadRoutineName(TokContext* pCtx, std::uint16_t* pnHash, bool* pfDollar) {
     if (const ResultCode rc = TokPrsCheckName(pCtx); RcIsFailure(rc)) return rc;
-    const TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     const RbfRingBuf* pName = &pLineExtract->msToken;
     *pnHash = TknPubTokenHash(pLineExtract);
     *pfDollar = RbfPubGetChar(pName, static_cast<std::uint16_t>(RbfPubGetDataLen(pName) - 1)) == '$';

@@ -15,6 +15,17 @@
 #include "tkspublic.h"
 #include "tokvocabulary.h"
 
+namespace {
+
+// Name hash of a name; the current token's is computed once and kept, since
+// an operand is looked up as a variable and then as a routine.
+std::uint16_t NameHashOf(TokContext* pCtx, const RbfRingBuf* pName) {
+    if (pName == &pCtx->msLineExtract.msToken) return TknPubTokenHash(&pCtx->msLineExtract);
+    return TknPubNameHash(pName);
+}
+
+}  // namespace
+
 ResultCode TokSymFindDim(TokContext* pCtx, TksChain eChain, std::uint16_t nHash, TokVarDef* pVarDef) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     TksDimRecord sRec{};
@@ -29,7 +40,7 @@ ResultCode TokSymFindDim(TokContext* pCtx, TksChain eChain, std::uint16_t nHash,
 ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* pVarDef) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pName != nullptr && pVarDef != nullptr);
-    const std::uint16_t nHash = TknPubNameHash(pName);
+    const std::uint16_t nHash = NameHashOf(pCtx, pName);
     if (pCtx->msCurrentRoutine.mnStartPos != 0) {
         const ResultCode rc = TokSymFindDim(pCtx, TksChain::Local, nHash, pVarDef);
         if (rc != TKS_VARIABLE_UNKNOWN) {
@@ -45,7 +56,7 @@ ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelIn
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pName != nullptr);
     TksLabelRecord sRec{};
-    const ResultCode rc = TksPubLookupLabel(&pCtx->msWriter, TknPubNameHash(pName), &sRec);
+    const ResultCode rc = TksPubLookupLabel(&pCtx->msWriter, NameHashOf(pCtx, pName), &sRec);
     if (rc > 255 || pInfo == nullptr) return rc;
     pInfo->meType = sRec.mfFunction ? ETOK_LABEL_TYPE_FUNCTION : ETOK_LABEL_TYPE_SUB;
     pInfo->mnCodePos = sRec.mnPos;
