@@ -211,7 +211,7 @@ TEST_F(FsaTest, CloseReportsAFolderThatVanished) {
     EXPECT_EQ(pFile, nullptr);
 }
 
-// Every failure while storing (write, flush to disk, close, rename) leaves
+// Every failure while storing (write, flush, close, rename) leaves
 // the old file whole under the name and no temporary file.
 TEST_F(FsaTest, AFailureWhileStoringKeepsTheOldFile) {
     const struct {

@@ -30,7 +30,7 @@ std::string FsaTgtOwnExecutable();
 std::string FsaTgtResolveSourceName(const std::string& name);
 
 // ---------------------------------------------------------------------------
-// File operations. Every open, read, write, seek, flush-to-disk, close,
+// File operations. Every open, read, write, seek, flush, close,
 // remove and rename of a file by the compiler, the listing, the load list and
 // the executable copy goes through these, so that a test can make any one of
 // them fail.
@@ -72,7 +72,7 @@ bool FsaTgtRemove(const char* pName);
 
 // An output that is stored whole or not at all: its bytes go to a temporary
 // file in the final file's folder, which replaces the final name only once
-// it is complete and flushed to disk. A symbolic link under the final name is
+// it is complete and flushed into the file. A symbolic link under the final name is
 // followed, so the file it points at is the one replaced. While the output
 // is being written, the final name keeps its old content (if any).
 struct FsaTgtOutput {
@@ -95,7 +95,7 @@ enum class FsaTgtStored { Stored, WriteFailed, RenameFailed };
 bool FsaTgtOutputBegin(FsaTgtOutput* pOut, const std::string& name);
 // Appends bytes; false (and the output can no longer be stored) on failure.
 bool FsaTgtOutputWrite(FsaTgtOutput* pOut, const void* pData, std::size_t nBytes);
-// Flushes the bytes to disk and renames the temporary file onto the final
+// Flushes the bytes into the file and renames the temporary file onto the final
 // name. nMode gives the permission bits; 0 keeps those of the file being
 // replaced, or gives a new file the usual ones. On any failure the
 // temporary file is removed and the final name is left as it was.

@@ -189,12 +189,15 @@ bool FsaTgtOutputWrite(FsaTgtOutput* pOut, const void* pData, std::size_t nBytes
 
 namespace {
 
-// Flushes the output's stream and its file to disk, then closes it; false
-// when any step failed.
+// Flushes the output's stream into its file, then closes it; false when any
+// step failed. Every byte has then reached the file, so the rename that
+// follows puts a whole file under the final name. Like other compilers it
+// leaves the disk writes to the system rather than waiting for them: a wait
+// for the disk costs more than the whole compile of a large script.
 bool FlushAndClose(FsaTgtOutput* pOut) {
     std::FILE* pFile = pOut->mpFile;
     pOut->mpFile = nullptr;
-    const bool fFlushed = std::fflush(pFile) == 0 && !FsaTgtFaultDue(FsaTgtOp::Sync) && ::fsync(::fileno(pFile)) == 0;
+    const bool fFlushed = std::fflush(pFile) == 0 && !FsaTgtFaultDue(FsaTgtOp::Sync);
     const bool fClosed = FsaTgtClose(pFile);  // a full disk may show only here
     return fFlushed && fClosed;
 }
