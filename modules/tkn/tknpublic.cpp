@@ -110,10 +110,6 @@ RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uin
     const RbfSegment& seg1 = line.mBuffer[1];
     RbfRingBuf slice{};
     if (nLen == 0) return slice;
-    if (seg1.mnLen == 0) {
-        slice.mBuffer[0] = RbfSegment{{seg0.u.mpuData + nStart}, nLen};
-        return slice;
-    }
     if (nStart >= seg0.mnLen) {
         RbfPubInitFromBuffer(&slice, seg1.u.mpuData + (nStart - seg0.mnLen), nLen);
         return slice;

@@ -39,6 +39,13 @@ bool SeekWord(FsaFile* pFile, std::uint32_t nPos) {
     return FsaPubSeek(pFile, nPos * static_cast<std::uint32_t>(WORD_BYTES));
 }
 
+// Words from their bytes, low byte first.
+void DecodeWords(const std::uint8_t* pBytes, std::size_t nWords, std::uint16_t* pWords) {
+    for (std::size_t i = 0; i < nWords; ++i) {
+        pWords[i] = static_cast<std::uint16_t>(pBytes[2 * i] | (pBytes[2 * i + 1] << 8));
+    }
+}
+
 // Reads up to nCount words at the current position; returns the whole words
 // read (fewer at the end of the file).
 std::size_t ReadWords(FsaFile* pFile, std::uint16_t* pWords, std::size_t nCount) {
@@ -50,9 +57,7 @@ std::size_t ReadWords(FsaFile* pFile, std::uint16_t* pWords, std::size_t nCount)
         std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes moved are used
         const std::size_t nWant = std::min(CHUNK_WORDS, nCount - nDone);
         const std::size_t nGot = FsaPubRead(pFile, aBytes.data(), nWant * WORD_BYTES, 1) / WORD_BYTES;
-        for (std::size_t i = 0; i < nGot; ++i) {
-            pWords[nDone + i] = static_cast<std::uint16_t>(aBytes[2 * i] | (aBytes[2 * i + 1] << 8));
-        }
+        DecodeWords(aBytes.data(), nGot, pWords + nDone);
         nDone += nGot;
         if (nGot < nWant) {
             break;
@@ -65,15 +70,13 @@ std::size_t ReadWords(FsaFile* pFile, std::uint16_t* pWords, std::size_t nCount)
 // file's position; returns the whole words read (fewer at the end of the
 // file, none when the read fails).
 std::size_t ReadWordsAt(FsaFile* pFile, std::uint32_t nPos, std::uint16_t* pWords, std::size_t nCount) {
-    std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes read are used
     SYS_ASSERT(nCount <= CHUNK_WORDS);
     if constexpr (HOST_WORDS_LOW_BYTE_FIRST) {
         return FsaPubReadAt(pFile, nPos * WORD_BYTES, pWords, nCount * WORD_BYTES) / WORD_BYTES;
     }
+    std::array<std::uint8_t, CHUNK_WORDS * WORD_BYTES> aBytes;  // only the bytes read are used
     const std::size_t nGot = FsaPubReadAt(pFile, nPos * WORD_BYTES, aBytes.data(), nCount * WORD_BYTES) / WORD_BYTES;
-    for (std::size_t i = 0; i < nGot; ++i) {
-        pWords[i] = static_cast<std::uint16_t>(aBytes[2 * i] | (aBytes[2 * i + 1] << 8));
-    }
+    DecodeWords(aBytes.data(), nGot, pWords);
     return nGot;
 }
 
