@@ -7,6 +7,7 @@
 // it is closed (the file layer holds its image in memory).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,28 +37,47 @@ enum TksBlock : std::uint8_t {
 // that carries it. It answers in constant time what a walk of the chain from
 // its head answers (the walk stays the reference, TksPubFindVar and
 // TksPubFindLabel); the file remains the only store of the records.
-// A name hash is 16 bits, so the index is one position per possible hash;
-// emptying it touches only the hashes added since.
+// The index is a small bucket table over the hashes (a script declares a few
+// hundred names, not 65,536), so a compile touches only a few pages of it;
+// emptying it touches only the buckets of the hashes added since.
 class TksNameIndex {
 public:
-    TksNameIndex() : maFirst(TKS_NAME_HASHES, TKS_PLACEHOLDER) {}
+    TksNameIndex() { maHeads.fill(NONE); }
     // Records the position for the hash unless an earlier record has it.
     void Add(std::uint16_t nHash, std::uint16_t nPos) {
-        if (maFirst[nHash] != TKS_PLACEHOLDER) return;
-        maFirst[nHash] = nPos;
-        maAdded.push_back(nHash);
+        std::uint32_t& nHead = maHeads[Bucket(nHash)];
+        if (FindIn(nHead, nHash) != TKS_PLACEHOLDER) return;
+        maEntries.push_back({nHash, nPos, nHead});
+        nHead = static_cast<std::uint32_t>(maEntries.size() - 1);
     }
     // Position of the first record with the hash; TKS_PLACEHOLDER for none.
-    std::uint16_t Find(std::uint16_t nHash) const { return maFirst[nHash]; }
+    std::uint16_t Find(std::uint16_t nHash) const { return FindIn(maHeads[Bucket(nHash)], nHash); }
     void Clear() {
-        for (const std::uint16_t nHash : maAdded) maFirst[nHash] = TKS_PLACEHOLDER;
-        maAdded.clear();
+        for (const Entry& sEntry : maEntries) maHeads[Bucket(sEntry.mnHash)] = NONE;
+        maEntries.clear();
     }
 
 private:
-    static constexpr std::size_t TKS_NAME_HASHES = 0x10000;
-    std::vector<std::uint16_t> maFirst;  // by hash
-    std::vector<std::uint16_t> maAdded;  // the hashes that have a position
+    struct Entry {
+        std::uint16_t mnHash;
+        std::uint16_t mnPos;
+        std::uint32_t mnNext;  // next entry of the bucket, NONE in the last
+    };
+    static constexpr std::uint32_t NONE = 0xFFFFFFFF;
+    static constexpr unsigned BUCKET_BITS = 10;
+    // Multiplicative hashing spreads names that differ only in their last
+    // characters over the buckets.
+    static std::size_t Bucket(std::uint16_t nHash) {
+        return static_cast<std::uint16_t>(nHash * 40503u) >> (16 - BUCKET_BITS);
+    }
+    std::uint16_t FindIn(std::uint32_t nEntry, std::uint16_t nHash) const {
+        for (; nEntry != NONE; nEntry = maEntries[nEntry].mnNext) {
+            if (maEntries[nEntry].mnHash == nHash) return maEntries[nEntry].mnPos;
+        }
+        return TKS_PLACEHOLDER;
+    }
+    std::array<std::uint32_t, std::size_t{1} << BUCKET_BITS> maHeads;
+    std::vector<Entry> maEntries;
 };
 
 // Writer state of one compiled file (part of the compiler context).

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <span>
 
 #include "kvgresultcodes.h"
@@ -166,22 +165,26 @@ TokBuiltinNameTables TokBuildBuiltinNames() {
 const TokRsrvdKey* TokFindRsrvdKey(const TknLineExtract* pLineExtract) {
     // Every token of a line is looked up here, so a table made once gives the
     // first row of each quick code (the keyword table is sorted by quick code,
-    // checked where it is defined) at one index.
+    // checked where it is defined) at one index. Quick codes keep the token
+    // length in their high byte and no keyword is longer than
+    // KEYWORD_MAX_LEN, so the table covers only those lengths.
     static constexpr std::uint16_t NO_ROW = 0xFFFF;
-    using TokFirstRows = std::array<std::uint16_t, 0x10000>;
-    static const std::unique_ptr<const TokFirstRows> kpFirstRows = [] {
-        auto pRows = std::make_unique<TokFirstRows>();
-        pRows->fill(NO_ROW);
+    static constexpr std::size_t KEYWORD_MAX_LEN = 31;
+    using TokFirstRows = std::array<std::uint16_t, (KEYWORD_MAX_LEN + 1) << 8>;
+    static const TokFirstRows kaFirstRows = [] {
+        TokFirstRows aRows;
+        aRows.fill(NO_ROW);
         std::uint16_t nRow = 0;
         for (; gaTokRsrvdKeys[nRow].mnQuickCode != 0; ++nRow) {
-            std::uint16_t& nFirst = (*pRows)[gaTokRsrvdKeys[nRow].mnQuickCode];
-            if (nFirst == NO_ROW) nFirst = nRow;
+            const std::uint16_t nQuickCode = gaTokRsrvdKeys[nRow].mnQuickCode;
+            SYS_ASSERT(nQuickCode < aRows.size());
+            if (aRows[nQuickCode] == NO_ROW) aRows[nQuickCode] = nRow;
         }
-        return pRows;
+        return aRows;
     }();
     const std::uint16_t nQuickCode = pLineExtract->mnQuickCode;
-    if (nQuickCode == 0) return nullptr;
-    const std::uint16_t nFirst = (*kpFirstRows)[nQuickCode];
+    if (nQuickCode == 0 || nQuickCode >= kaFirstRows.size()) return nullptr;
+    const std::uint16_t nFirst = kaFirstRows[nQuickCode];
     if (nFirst == NO_ROW) return nullptr;
     return TokFindByQuickCode(&gaTokRsrvdKeys[nFirst], pLineExtract);
 }
