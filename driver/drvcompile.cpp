@@ -291,12 +291,16 @@ void PrintErrorReport(ResultCode nResult, std::string_view line, const DrvSource
 }
 
 // The bytes of both segments of a ring.
-std::string RingText(const RbfRingBuf& ring) {
-    std::string text;
-    for (const RbfSegment& seg : ring.mBuffer) {
-        if (seg.mnLen > 0) text.append(reinterpret_cast<const char*>(seg.u.mpuData), seg.mnLen);
+// The text of a ring: a view of it when it lies in one piece (every line
+// the preprocessor hands back does), else a copy made in *pStorage.
+std::string_view RingText(const RbfRingBuf& ring, std::string* pStorage) {
+    if (ring.mBuffer[1].mnLen == 0) {
+        return {reinterpret_cast<const char*>(ring.mBuffer[0].u.mpuData), ring.mBuffer[0].mnLen};
     }
-    return text;
+    for (const RbfSegment& seg : ring.mBuffer) {
+        if (seg.mnLen > 0) pStorage->append(reinterpret_cast<const char*>(seg.u.mpuData), seg.mnLen);
+    }
+    return *pStorage;
 }
 
 // One compile: the open context, the preprocessor and the reader.
@@ -316,14 +320,15 @@ int CompileLine(DrvCompile* pCompile, std::string_view rawLine) {
     RbfPubInitFromBuffer(&sRaw, rawLine.data(), static_cast<std::uint16_t>(rawLine.size()));
     RbfRingBuf sExpanded{};
     ResultCode rc = PprPubProcessLine(pCompile->mpPreprocessor, &sRaw, &sExpanded);
-    std::string expanded;
+    std::string storage;
+    std::string_view expanded;
     if (rc == PPR_ABSORBED_COMMAND) {
         if (options.mfVerbose) SysPubPrintf("%.*s\n", static_cast<int>(rawLine.size()), rawLine.data());
         rc = SUCCESS;
     } else if (rc == PPR_INCLUDE_FILE_MISSING) {
         SysPubPrintf("[ERROR] Missing Include File\n%.*s", static_cast<int>(rawLine.size()), rawLine.data());
     } else if (rc <= 255) {
-        expanded = RingText(sExpanded);
+        expanded = RingText(sExpanded, &storage);
     }
     if (rc > 255) {
         // The compiler has not seen the line, so no column is marked.

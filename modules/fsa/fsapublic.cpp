@@ -81,6 +81,30 @@ bool CanWrite(const FsaFile* pFile) {
     return IsUsable(pFile) && pFile->mnOpenMode != FSA_MODE_READ;
 }
 
+// Copies nBytes between two buffers that do not overlap. Records are a few
+// words long, so copies of 2 to 16 bytes are done as two fixed-size moves
+// that may overlap each other, without a call.
+template <typename Unit>
+void CopyTwoUnits(std::uint8_t* pDst, const std::uint8_t* pSrc, std::size_t nBytes) {
+    Unit first;
+    Unit last;
+    std::memcpy(&first, pSrc, sizeof first);
+    std::memcpy(&last, pSrc + nBytes - sizeof last, sizeof last);
+    std::memcpy(pDst, &first, sizeof first);
+    std::memcpy(pDst + nBytes - sizeof last, &last, sizeof last);
+}
+void CopyBytes(std::uint8_t* pDst, const std::uint8_t* pSrc, std::size_t nBytes) {
+    if (nBytes > 16 || nBytes < 2) {
+        if (nBytes > 0) std::memcpy(pDst, pSrc, nBytes);
+    } else if (nBytes >= 8) {
+        CopyTwoUnits<std::uint64_t>(pDst, pSrc, nBytes);
+    } else if (nBytes >= 4) {
+        CopyTwoUnits<std::uint32_t>(pDst, pSrc, nBytes);
+    } else {
+        CopyTwoUnits<std::uint16_t>(pDst, pSrc, nBytes);
+    }
+}
+
 // Bytes in nCount items of nSize; false when the product does not fit.
 bool ByteCount(std::size_t nCount, std::size_t nSize, std::size_t* pnBytes) {
     if (nSize != 0 && nCount > std::numeric_limits<std::size_t>::max() / nSize) {
@@ -143,21 +167,24 @@ ResultCode OpenOnHost(FsaFile* pFile) {
 // null), extending the image; the image never grows beyond the medium.
 // Returns the bytes written.
 std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nBytes) {
+    const std::size_t nPos = pFile->mnPos;
     const std::size_t nLimit = std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mnLength);
-    if (pFile->mnPos >= nLimit) {
+    if (nPos >= nLimit) {
         return 0;
     }
-    nBytes = std::min(nBytes, nLimit - pFile->mnPos);
-    const std::size_t nEnd = pFile->mnPos + nBytes;
+    nBytes = std::min(nBytes, nLimit - nPos);
+    const std::size_t nEnd = nPos + nBytes;
     if (nEnd > pFile->mImage.size()) {
         pFile->mImage.resize(nEnd, 0);  // a gap left by a seek reads as zeros
     }
-    pFile->mnLength = std::max(pFile->mnLength, nEnd);
-    auto dst = pFile->mImage.begin() + static_cast<std::ptrdiff_t>(pFile->mnPos);
+    if (nEnd > pFile->mnLength) {
+        pFile->mnLength = nEnd;
+    }
+    std::uint8_t* pDst = pFile->mImage.data() + nPos;
     if (pData != nullptr) {
-        std::copy(pData, pData + nBytes, dst);
+        CopyBytes(pDst, pData, nBytes);
     } else {
-        std::fill(dst, dst + static_cast<std::ptrdiff_t>(nBytes), FSA_FILLER_BYTE);
+        std::memset(pDst, FSA_FILLER_BYTE, nBytes);
     }
     pFile->mnPos = nEnd;
     return nBytes;
@@ -168,9 +195,7 @@ std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nByt
 std::size_t CopyFromImage(const FsaFile* pFile, std::size_t nPos, void* pBuf, std::size_t nBytes) {
     const std::size_t nAvailable = nPos < pFile->mnLength ? pFile->mnLength - nPos : 0;
     nBytes = std::min(nBytes, nAvailable);
-    if (nBytes > 0) {
-        std::memcpy(pBuf, pFile->mImage.data() + nPos, nBytes);
-    }
+    CopyBytes(static_cast<std::uint8_t*>(pBuf), pFile->mImage.data() + nPos, nBytes);
     return nBytes;
 }
 

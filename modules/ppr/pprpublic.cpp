@@ -386,6 +386,20 @@ static ResultCode PprExpandPass(const PprManager* pManager, const RbfRingBuf* pL
     return SUCCESS;
 }
 
+// False when the first byte after the line's leading white space (the bytes
+// the tokeniser skips: up to 0x20 and from 0x80 on) is not ch, so that the
+// line's first token cannot begin with it. Most lines are ruled out as
+// directives here without scanning a token.
+static bool PprMayStartWithToken(const RbfRingBuf* pLine, char ch) {
+    for (const RbfSegment& seg : pLine->mBuffer) {
+        for (std::uint16_t i = 0; i < seg.mnLen; ++i) {
+            const auto byte = static_cast<signed char>(seg.u.mpuData[i]);
+            if (byte > ' ') return byte == ch;
+        }
+    }
+    return false;
+}
+
 // True when no list holds a definition.
 static bool PprNothingDefined(const PprManager* pManager) {
     for (const PprDefineList& list : pManager->maLists) {
@@ -457,6 +471,9 @@ ResultCode PprPubProcessLine(PprManager* pManager, const RbfRingBuf* pLine, RbfR
     PprCheckManager(pManager);
     if (RbfPubGetDataLen(pLine) == 0) {
         return SUCCESS;
+    }
+    if (!PprMayStartWithToken(pLine, '#') && !PprMayStartWithToken(pLine, '"')) {
+        return PprExpandLine(pManager, pLine, pExpanded);  // no directive, and the first token scans
     }
     TknLineExtract sExtract;
     TknPubLineExtractInit(&sExtract, pLine);
