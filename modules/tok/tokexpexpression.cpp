@@ -230,10 +230,14 @@ ResultCode ExpPeekEnd(TokContext* pCtx, std::string_view terminators, bool* pfEn
         *pfEnd = true;
         return SUCCESS;
     }
-    if (pLineExtract->mnTokenLen == 1 &&
-        terminators.find(static_cast<char>(RbfPubGetChar(pToken, 0))) != std::string_view::npos) {
-        *pfEnd = true;
-        return SUCCESS;
+    if (pLineExtract->mnTokenLen == 1) {
+        const auto ch = static_cast<char>(pToken->mBuffer[0].u.mpuData[0]);  // a one-byte view lies in segment 0
+        for (const char terminator : terminators) {
+            if (ch == terminator) {
+                *pfEnd = true;
+                return SUCCESS;
+            }
+        }
     }
     const TokRsrvdKey* pRsrvdKey = TokFindRsrvdKey(pLineExtract);
     *pfEnd = pRsrvdKey != nullptr && !TokIsBuiltinFunction(pRsrvdKey) && !TokIsBuiltinSubroutine(pRsrvdKey);

@@ -66,7 +66,7 @@ constexpr AccessCodes ACCESS_CODES[] = {
 };
 
 // Checks the context and returns its writer.
-TksWriter* WriterOf(TokContext* pCtx) {
+[[gnu::always_inline]] inline TksWriter* WriterOf(TokContext* pCtx) {
     SYS_ASSERT(pCtx != nullptr);
     SYS_ASSERT(pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     return &pCtx->msWriter;
@@ -74,7 +74,7 @@ TksWriter* WriterOf(TokContext* pCtx) {
 
 // The instruction word of a p-code with its context field and length; every
 // field must fit (developer assertions).
-std::uint16_t InstructionWord(std::uint32_t nPCodeId, std::uint32_t nContextField, std::uint32_t nLenField) {
+[[gnu::always_inline]] inline std::uint16_t InstructionWord(std::uint32_t nPCodeId, std::uint32_t nContextField, std::uint32_t nLenField) {
     SYS_ASSERT_TEXT(nContextField <= TKS_MAX_CONTEXT_FIELD, "nContextField<=( 0x0F )");
     SYS_ASSERT_TEXT(nLenField <= TKS_MAX_LEN_FIELD, "nLenField<=( 0x0F )");
     SYS_ASSERT_TEXT(nPCodeId <= MAX_PCODE_ID, "nPCodeId<=0xFF");
