@@ -163,6 +163,13 @@ ResultCode OpenOnHost(FsaFile* pFile) {
     }
 }
 
+// Extends the image to nEnd bytes; a gap left by a seek reads as zeros. Only
+// files opened for reading and then written grow here (a file opened for
+// writing has its room from the start), so it is kept out of the write path.
+[[gnu::noinline, gnu::cold]] void GrowImage(FsaFile* pFile, std::size_t nEnd) {
+    pFile->mImage.resize(nEnd, 0);
+}
+
 // Writes nBytes from pData at the position (or filler bytes when pData is
 // null), extending the image; the image never grows beyond the medium.
 // Returns the bytes written.
@@ -175,7 +182,7 @@ std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nByt
     nBytes = std::min(nBytes, nLimit - nPos);
     const std::size_t nEnd = nPos + nBytes;
     if (nEnd > pFile->mImage.size()) {
-        pFile->mImage.resize(nEnd, 0);  // a gap left by a seek reads as zeros
+        GrowImage(pFile, nEnd);
     }
     if (nEnd > pFile->mnLength) {
         pFile->mnLength = nEnd;

@@ -364,16 +364,11 @@ ResultCode TknPubGetNextTokenNoComment(TknLineExtract* pLineExtract) { return Tk
 
 ResultCode TknPubPeekNextToken(TknLineExtract* pLineExtract) { return TknScan(pLineExtract, true); }
 
-// A non-empty token is passed by placing the offset just after it, so that
-// accepting twice does no harm; an empty token passes the white space that
-// preceded the end of the line.
-ResultCode TknPubAcceptToken(TknLineExtract* pLineExtract) {
+// The empty token passes the white space that preceded the end of the line.
+ResultCode TknPubAcceptEmptyToken(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
     SYS_ASSERT(pLineExtract->mpLine);
-    if (pLineExtract->mnTokenLen != 0) {
-        pLineExtract->mnOffset = static_cast<std::uint16_t>(pLineExtract->mnTokenStart + pLineExtract->mnTokenLen);
-        return SUCCESS;
-    }
+    SYS_ASSERT(pLineExtract->mnTokenLen == 0);
     const std::uint16_t nLineLen = RbfPubGetDataLen(pLineExtract->mpLine);
     if (pLineExtract->mnOffset < nLineLen) {
         const unsigned nAdvanced = unsigned{pLineExtract->mnOffset} + std::max<int>(pLineExtract->mnSpaceCount, 0);

@@ -53,8 +53,16 @@ ResultCode TknPubGetNextTokenNoComment(TknLineExtract* pLineExtract);
 // Scans the next token (comments recognised) without taking it.
 ResultCode TknPubPeekNextToken(TknLineExtract* pLineExtract);
 // Takes the token last scanned: the offset moves just past it (for the empty
-// token, past the white space before the end of the line).
-ResultCode TknPubAcceptToken(TknLineExtract* pLineExtract);
+// token, past the white space before the end of the line). Inline, as the
+// parsers take nearly every token they peek at.
+ResultCode TknPubAcceptEmptyToken(TknLineExtract* pLineExtract);
+inline ResultCode TknPubAcceptToken(TknLineExtract* pLineExtract) {
+    // A non-empty token is passed by placing the offset just after it, so
+    // that accepting twice does no harm.
+    if (pLineExtract->mnTokenLen == 0) return TknPubAcceptEmptyToken(pLineExtract);
+    pLineExtract->mnOffset = static_cast<std::uint16_t>(pLineExtract->mnTokenStart + pLineExtract->mnTokenLen);
+    return 0;
+}
 // Moves the offset back to the first byte of the current token, so that the
 // next scan yields it again; with the empty token nothing changes.
 ResultCode TknPubUngetToken(TknLineExtract* pLineExtract);

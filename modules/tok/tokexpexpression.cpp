@@ -222,7 +222,19 @@ ResultCode ExpCloseBracket(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo) {
 // Sets *pfEnd when the next token cannot continue an expression: none, one
 // of the single characters in terminators, or a keyword that is no built-in
 // routine.
-ResultCode ExpPeekEnd(TokContext* pCtx, std::string_view terminators, bool* pfEnd) {
+// The single-byte tokens that end an expression of one kind, as a table by
+// byte value.
+using TokEndBytes = std::array<bool, 256>;
+constexpr TokEndBytes EndBytes(std::string_view terminators) {
+    TokEndBytes aIsEnd{};
+    for (const char ch : terminators) aIsEnd[static_cast<std::uint8_t>(ch)] = true;
+    return aIsEnd;
+}
+constexpr TokEndBytes kaNumericEnd = EndBytes("],;:)");
+constexpr TokEndBytes kaBracketedNumericEnd = EndBytes("],;:");
+constexpr TokEndBytes kaStringEnd = EndBytes(",;):");
+
+ResultCode ExpPeekEnd(TokContext* pCtx, const TokEndBytes& terminators, bool* pfEnd) {
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
     const RbfRingBuf* pToken = &pLineExtract->msToken;
@@ -230,14 +242,10 @@ ResultCode ExpPeekEnd(TokContext* pCtx, std::string_view terminators, bool* pfEn
         *pfEnd = true;
         return SUCCESS;
     }
-    if (pLineExtract->mnTokenLen == 1) {
-        const auto ch = static_cast<char>(pToken->mBuffer[0].u.mpuData[0]);  // a one-byte view lies in segment 0
-        for (const char terminator : terminators) {
-            if (ch == terminator) {
-                *pfEnd = true;
-                return SUCCESS;
-            }
-        }
+    // A one-byte view lies in segment 0.
+    if (pLineExtract->mnTokenLen == 1 && terminators[pToken->mBuffer[0].u.mpuData[0]]) {
+        *pfEnd = true;
+        return SUCCESS;
     }
     const TokRsrvdKey* pRsrvdKey = TokFindRsrvdKey(pLineExtract);
     *pfEnd = pRsrvdKey != nullptr && !TokIsBuiltinFunction(pRsrvdKey) && !TokIsBuiltinSubroutine(pRsrvdKey);
@@ -247,11 +255,11 @@ ResultCode ExpPeekEnd(TokContext* pCtx, std::string_view terminators, bool* pfEn
 // A numeric expression ends at "]", ",", ";" and ":" even inside brackets,
 // and at a ")" that no "(" of its own opened (a call's closing bracket).
 ResultCode ExpAtEnd(TokContext* pCtx, const TokExprEvalInfo* pExprEvalInfo, bool* pfEnd) {
-    return ExpPeekEnd(pCtx, pExprEvalInfo->mnOpenBrackets == 0 ? "],;:)" : "],;:", pfEnd);
+    return ExpPeekEnd(pCtx, pExprEvalInfo->mnOpenBrackets == 0 ? kaNumericEnd : kaBracketedNumericEnd, pfEnd);
 }
 
 // A string expression ends at ",", ";", ")" and ":".
-ResultCode ExpStringAtEnd(TokContext* pCtx, bool* pfEnd) { return ExpPeekEnd(pCtx, ",;):", pfEnd); }
+ResultCode ExpStringAtEnd(TokContext* pCtx, bool* pfEnd) { return ExpPeekEnd(pCtx, kaStringEnd, pfEnd); }
 
 // ---- operands shared by both expression kinds ----
 
@@ -334,9 +342,8 @@ ResultCode ExpBuiltinType(const TokPrimKeyInfo* pPrimKeyInfo, std::uint16_t* peT
 
 // ---- one round of a numeric expression: the token handlers ----
 
-// Offers the current token to one kind of operand or to the operators;
-// *pfUsed tells whether the handler took it.
-using TokExpHandler = ResultCode (*)(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo, bool* pfUsed);
+// Each handler below offers the current token to one kind of operand or to
+// the operators; *pfUsed tells whether the handler took it.
 
 // Called as soon as the round's token is known to be an operand: in code
 // mode an operand where an operator is due is refused at once (two values
@@ -500,27 +507,22 @@ ResultCode ExpTryOperator(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo, bool
     return ExpPushBinary(pCtx, pExprEvalInfo, eStackOpId);
 }
 
-// Keep in the order in which a token is tried.
-constexpr TokExpHandler kaRoundHandlers[] = {
-    ExpTryNumber,
-    ExpTryVariable,
-    ExpTryBuiltin,
-    ExpTryUserRoutine,
-    ExpTryOperator,
-};
-
 // ---- the numeric expression ----
 
 // Takes the next token and offers it to the handlers in order.
 ResultCode ExpRound(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo) {
     pExprEvalInfo->mfMayEnd = false;
     if (const ResultCode rc = TknPubGetNextToken(&pCtx->msLineExtract); rc > 255) return rc;
+    // The handlers in the order in which a token is tried, each called by
+    // name so that the tests that turn a token away are inlined here.
     bool fUsed = false;
-    for (const TokExpHandler handler : kaRoundHandlers) {
-        if (const ResultCode rc = handler(pCtx, pExprEvalInfo, &fUsed); rc > 255) return rc;
-        if (fUsed) return SUCCESS;
-    }
-    return TOK_UNEXPECTED_TOKEN_IN_EXPR;
+    ResultCode rc = ExpTryNumber(pCtx, pExprEvalInfo, &fUsed);
+    if (rc <= 255 && !fUsed) rc = ExpTryVariable(pCtx, pExprEvalInfo, &fUsed);
+    if (rc <= 255 && !fUsed) rc = ExpTryBuiltin(pCtx, pExprEvalInfo, &fUsed);
+    if (rc <= 255 && !fUsed) rc = ExpTryUserRoutine(pCtx, pExprEvalInfo, &fUsed);
+    if (rc <= 255 && !fUsed) rc = ExpTryOperator(pCtx, pExprEvalInfo, &fUsed);
+    if (rc > 255) return rc;
+    return fUsed ? SUCCESS : TOK_UNEXPECTED_TOKEN_IN_EXPR;
 }
 
 // Applies every pending operator; then the pending constants become code,
