@@ -212,13 +212,18 @@ std::uint16_t TknQuickCodeOf(std::uint8_t first, std::uint16_t nLen) {
     return static_cast<std::uint16_t>((nLenPart << 8) | MscPubFoldCase(first));
 }
 
-// Clears the current token: empty view, length, quick code and space count.
-void TknClearToken(TknLineExtract* pLineExtract) {
+// Makes the current token the empty one: empty view, length and quick code.
+void TknSetEmptyToken(TknLineExtract* pLineExtract) {
     pLineExtract->msToken = RbfRingBuf{};
-    pLineExtract->mnSpaceCount = 0;
     pLineExtract->mnTokenLen = 0;
     pLineExtract->mnQuickCode = 0;
     pLineExtract->mnTokenStart = 0;
+}
+
+// Clears the current token: empty view, length, quick code and space count.
+void TknClearToken(TknLineExtract* pLineExtract) {
+    TknSetEmptyToken(pLineExtract);
+    pLineExtract->mnSpaceCount = 0;
     pLineExtract->mfTokenHashKept = false;
 }
 
@@ -228,23 +233,27 @@ void TknClearToken(TknLineExtract* pLineExtract) {
 // empty token. On failure the length and quick code stay 0.
 template <typename Bytes>
 ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Bytes& at, std::uint16_t nEnd) {
-    TknClearToken(pLineExtract);
     const std::uint16_t nScanFrom = pLineExtract->mnOffset;
     std::uint16_t nPos = nScanFrom;
     while (nPos < nEnd && TknIsWhiteSpace(at(nPos))) ++nPos;
     const std::uint16_t nSkipped = nPos > nScanFrom ? static_cast<std::uint16_t>(nPos - nScanFrom) : 0;
     pLineExtract->mnSpaceCount = static_cast<std::int16_t>(std::min(nSkipped, TKN_SPACECOUNT_MAX));
-    if (nPos >= nEnd) return SUCCESS;
-
-    if (fComments && TknIsCommentStart(at, nPos, nEnd, nScanFrom == 0 || nSkipped > 0)) {
-        pLineExtract->mnOffset = nEnd;
+    pLineExtract->mfTokenHashKept = false;
+    if (nPos >= nEnd || (fComments && TknIsCommentStart(at, nPos, nEnd, nScanFrom == 0 || nSkipped > 0))) {
+        if (nPos < nEnd) pLineExtract->mnOffset = nEnd;  // a comment: the rest of the line is passed
+        TknSetEmptyToken(pLineExtract);
         return SUCCESS;
     }
     bool fClosed = true;
     const std::uint16_t nTokenEnd = TknTokenEnd(at, nPos, nEnd, &fClosed);
     const auto nLen = static_cast<std::uint16_t>(nTokenEnd - nPos);
     pLineExtract->msToken = at.Slice(nPos, nLen);
-    if (!fClosed) return TKN_UNTERMINATED_STRING;
+    if (!fClosed) {
+        pLineExtract->mnTokenLen = 0;
+        pLineExtract->mnQuickCode = 0;
+        pLineExtract->mnTokenStart = 0;
+        return TKN_UNTERMINATED_STRING;
+    }
     pLineExtract->mnTokenLen = nLen;
     pLineExtract->mnTokenStart = nPos;
     pLineExtract->mnQuickCode = TknQuickCodeOf(at(nPos), nLen);

@@ -86,6 +86,65 @@ int TokFindOperatorInRange(const RbfRingBuf* pToken, int nLoBound, int nHiBound)
     return -1;
 }
 
+// Operator id of a token, or -1: the ranges of the mode in order, lowest id
+// first within each.
+int TokSearchOperator(const RbfRingBuf* pToken, bool fOperandExpected) {
+    using TokOpRanges = std::span<const TokOpRange>;
+    const TokOpRanges aRanges = fOperandExpected ? TokOpRanges(kaOperandRanges) : TokOpRanges(kaOperatorRanges);
+    for (const TokOpRange& sRange : aRanges) {
+        const int id = TokFindOperatorInRange(pToken, sRange.mnLoBound, sRange.mnHiBound);
+        if (id != -1) {
+            SYS_ASSERT(id>=0);
+            SYS_ASSERT(id<=24);
+            return id;
+        }
+    }
+    return -1;
+}
+
+// The search above for every one-byte token, by mode (1: an operand is
+// expected) and byte: most operators and both brackets are one byte long,
+// and every expression round asks.
+using TokOneByteOperators = std::array<std::array<std::int8_t, 256>, 2>;
+const TokOneByteOperators kaOneByteOperators = [] {
+    TokOneByteOperators aIds{};
+    for (int nMode = 0; nMode < 2; ++nMode) {
+        for (int nByte = 0; nByte < 256; ++nByte) {
+            const auto byte = static_cast<std::uint8_t>(nByte);
+            RbfRingBuf sToken{};
+            RbfPubInitFromBuffer(&sToken, &byte, 1);
+            aIds[static_cast<std::size_t>(nMode)][byte] = static_cast<std::int8_t>(TokSearchOperator(&sToken, nMode == 1));
+        }
+    }
+    return aIds;
+}();
+
+// Every token of a line is looked up as a keyword, so a table made at
+// start-up gives the first row of each quick code (the keyword table is
+// sorted by quick code, checked where it is defined) at one index. Quick
+// codes keep the token length in their high byte and no keyword is longer
+// than KEYWORD_MAX_LEN, so the table covers only those lengths.
+constexpr std::uint16_t NO_KEYWORD_ROW = 0xFFFF;
+constexpr std::size_t KEYWORD_MAX_LEN = 31;
+using TokKeywordFirstRows = std::array<std::uint16_t, (KEYWORD_MAX_LEN + 1) << 8>;
+const TokKeywordFirstRows kaKeywordFirstRows = [] {
+    TokKeywordFirstRows aRows;
+    aRows.fill(NO_KEYWORD_ROW);
+    for (std::uint16_t nRow = 0; gaTokRsrvdKeys[nRow].mnQuickCode != 0; ++nRow) {
+        const std::uint16_t nQuickCode = gaTokRsrvdKeys[nRow].mnQuickCode;
+        SYS_ASSERT(nQuickCode < aRows.size());
+        if (aRows[nQuickCode] == NO_KEYWORD_ROW) aRows[nQuickCode] = nRow;
+    }
+    return aRows;
+}();
+
+// The keyword rows from nFirst on that share the token's quick code,
+// compared by name. Kept out of line: most tokens have no keyword row at
+// all and are answered by the table alone.
+[[gnu::noinline]] const TokRsrvdKey* TokFindKeywordFrom(std::uint16_t nFirst, const TknLineExtract* pLineExtract) {
+    return TokFindByQuickCode(&gaTokRsrvdKeys[nFirst], pLineExtract);
+}
+
 // Signature letters (upper case) and their value types. The first row of
 // each type gives the letter written back for it.
 struct TokSignatureLetter {
@@ -163,30 +222,11 @@ TokBuiltinNameTables TokBuildBuiltinNames() {
 }  // namespace
 
 const TokRsrvdKey* TokFindRsrvdKey(const TknLineExtract* pLineExtract) {
-    // Every token of a line is looked up here, so a table made once gives the
-    // first row of each quick code (the keyword table is sorted by quick code,
-    // checked where it is defined) at one index. Quick codes keep the token
-    // length in their high byte and no keyword is longer than
-    // KEYWORD_MAX_LEN, so the table covers only those lengths.
-    static constexpr std::uint16_t NO_ROW = 0xFFFF;
-    static constexpr std::size_t KEYWORD_MAX_LEN = 31;
-    using TokFirstRows = std::array<std::uint16_t, (KEYWORD_MAX_LEN + 1) << 8>;
-    static const TokFirstRows kaFirstRows = [] {
-        TokFirstRows aRows;
-        aRows.fill(NO_ROW);
-        std::uint16_t nRow = 0;
-        for (; gaTokRsrvdKeys[nRow].mnQuickCode != 0; ++nRow) {
-            const std::uint16_t nQuickCode = gaTokRsrvdKeys[nRow].mnQuickCode;
-            SYS_ASSERT(nQuickCode < aRows.size());
-            if (aRows[nQuickCode] == NO_ROW) aRows[nQuickCode] = nRow;
-        }
-        return aRows;
-    }();
     const std::uint16_t nQuickCode = pLineExtract->mnQuickCode;
-    if (nQuickCode == 0 || nQuickCode >= kaFirstRows.size()) return nullptr;
-    const std::uint16_t nFirst = kaFirstRows[nQuickCode];
-    if (nFirst == NO_ROW) return nullptr;
-    return TokFindByQuickCode(&gaTokRsrvdKeys[nFirst], pLineExtract);
+    if (nQuickCode == 0 || nQuickCode >= kaKeywordFirstRows.size()) return nullptr;
+    const std::uint16_t nFirst = kaKeywordFirstRows[nQuickCode];
+    if (nFirst == NO_KEYWORD_ROW) return nullptr;
+    return TokFindKeywordFrom(nFirst, pLineExtract);
 }
 
 std::uint16_t TokGetKeywordEnum(const TknLineExtract* pLineExtract) {
@@ -205,17 +245,11 @@ const TokSymbolicDef* TokFindEvent(const TknLineExtract* pLineExtract, const Tok
 
 int TokFindOperator(const RbfRingBuf* pToken, bool fOperandExpected) {
     SYS_ASSERT(pToken);
-    using TokOpRanges = std::span<const TokOpRange>;
-    const TokOpRanges aRanges = fOperandExpected ? TokOpRanges(kaOperandRanges) : TokOpRanges(kaOperatorRanges);
-    for (const TokOpRange& sRange : aRanges) {
-        const int id = TokFindOperatorInRange(pToken, sRange.mnLoBound, sRange.mnHiBound);
-        if (id != -1) {
-            SYS_ASSERT(id>=0);
-            SYS_ASSERT(id<=24);
-            return id;
-        }
+    // A one-byte view holds its byte in segment 0.
+    if (pToken->mBuffer[0].mnLen == 1 && pToken->mBuffer[1].mnLen == 0) {
+        return kaOneByteOperators[fOperandExpected ? 1 : 0][pToken->mBuffer[0].u.mpuData[0]];
     }
-    return -1;
+    return TokSearchOperator(pToken, fOperandExpected);
 }
 
 bool TokIsBuiltinFunction(const TokRsrvdKey* pRsrvdKey) {
