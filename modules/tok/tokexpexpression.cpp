@@ -146,9 +146,14 @@ ResultCode ExpPushConstant(TokExprEvalInfo* pExprEvalInfo, std::int32_t nValue) 
 }
 
 // Writes a PUSHIMM for every pending constant, oldest first, and empties the
-// constant stack (code mode only).
-ResultCode ExpFlushConstants(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo) {
+// constant stack (code mode only). Most operands find no constant pending,
+// so that test is made before the call.
+ResultCode ExpWritePendingConstants(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo);
+inline ResultCode ExpFlushConstants(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo) {
     SYS_ASSERT(!pExprEvalInfo->mfConstOnly);
+    return pExprEvalInfo->mConstStackPos < 0 ? SUCCESS : ExpWritePendingConstants(pCtx, pExprEvalInfo);
+}
+[[gnu::noinline]] ResultCode ExpWritePendingConstants(TokContext* pCtx, TokExprEvalInfo* pExprEvalInfo) {
     for (std::int16_t i = 0; i <= pExprEvalInfo->mConstStackPos; ++i) {
         const ResultCode rc = TokPcwWritePushImm(pCtx, pExprEvalInfo->meVarType, pExprEvalInfo->mpConstStack[i]);
         if (rc > 255) return rc;
