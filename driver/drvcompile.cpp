@@ -94,6 +94,7 @@ struct DrvInputFile {
     DrvFile mpFile;
     std::vector<char> mBlock;  // the last block read
     std::size_t mnNext = 0;    // its first byte not yet taken
+    bool mfReadFailed = false; // a read of the file failed (only reads change it)
 };
 
 // A file suspended by an include request.
@@ -186,6 +187,7 @@ bool FillBlock(DrvInputFile* pFile) {
     if (pFile->mnNext < pFile->mBlock.size()) return true;
     pFile->mBlock.resize(DRV_READ_BLOCK);
     pFile->mBlock.resize(FsaTgtRead(pFile->mBlock.data(), 1, DRV_READ_BLOCK, pFile->mpFile.get()));
+    pFile->mfReadFailed = FsaTgtReadFailed(pFile->mpFile.get());
     pFile->mnNext = 0;
     return !pFile->mBlock.empty();
 }
@@ -217,7 +219,7 @@ bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen)
         nRead = ReadRawLine(&pReader->mInput, pBuffer);
         // A file that fails to read (a folder, a device error) is no end of
         // input, and the part of a line read before the failure is no line.
-        if (FsaTgtReadFailed(pReader->mInput.mpFile.get())) {
+        if (pReader->mInput.mfReadFailed) {
             pReader->mfReadFailed = true;
             nRead = 0;
             break;
