@@ -270,9 +270,11 @@ ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
     return TknScanBytes(pLineExtract, fComments, TknSeamBytes{&line}, nEnd);
 }
 
+}  // namespace
+
 // Scans the line and keeps the scan. Kept out of line so that a scan
 // answered from the kept one does not pay for the scanner's set-up.
-[[gnu::noinline]] ResultCode TknScanAndKeep(TknLineExtract* pLineExtract, bool fComments) {
+[[gnu::noinline]] ResultCode TknPubScanAndKeep(TknLineExtract* pLineExtract, bool fComments) {
     const std::uint16_t nScanFrom = pLineExtract->mnOffset;
     const ResultCode nResult = TknScanLine(pLineExtract, fComments);
     pLineExtract->mfScanKept = pLineExtract->mnOffset == nScanFrom;
@@ -281,6 +283,8 @@ ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
     pLineExtract->mnScanResult = nResult;
     return nResult;
 }
+
+namespace {
 
 // TknScanLine, answered from the kept scan when the same scan was the last
 // one: the parsers peek at most tokens before they take them. A comment moves
@@ -292,7 +296,7 @@ ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
         pLineExtract->mfScanComments == fComments) {
         return pLineExtract->mnScanResult;
     }
-    return TknScanAndKeep(pLineExtract, fComments);
+    return TknPubScanAndKeep(pLineExtract, fComments);
 }
 
 // Scans the next token and, when the scan succeeds, moves past it.
@@ -371,7 +375,6 @@ ResultCode TknPubGetNextToken(TknLineExtract* pLineExtract) { return TknTakeToke
 
 ResultCode TknPubGetNextTokenNoComment(TknLineExtract* pLineExtract) { return TknTakeToken(pLineExtract, false); }
 
-ResultCode TknPubPeekNextToken(TknLineExtract* pLineExtract) { return TknScan(pLineExtract, true); }
 
 // The empty token passes the white space that preceded the end of the line.
 ResultCode TknPubAcceptEmptyToken(TknLineExtract* pLineExtract) {

@@ -45,13 +45,23 @@ void TknPubLineExtractReset(TknLineExtract* pLineExtract);
 // comment also moves the offset to the end of the line. A failed scan
 // (TKN_UNTERMINATED_STRING) leaves the offset unchanged and the length 0.
 
+// Scans the next token (comments recognised) without taking it. The last
+// scan is kept, so that peeking at a token and then taking it scans the line
+// once: a scan from the same offset in the same comment mode is answered
+// from it (a comment moves the offset, so its scan is never kept).
+ResultCode TknPubScanAndKeep(TknLineExtract* pLineExtract, bool fComments);
+inline ResultCode TknPubPeekNextToken(TknLineExtract* pLineExtract) {
+    if (pLineExtract->mfScanKept && pLineExtract->mnScanFrom == pLineExtract->mnOffset &&
+        pLineExtract->mfScanComments) {
+        return pLineExtract->mnScanResult;
+    }
+    return TknPubScanAndKeep(pLineExtract, true);
+}
 // Takes the next token (comments recognised): the offset moves past it.
 ResultCode TknPubGetNextToken(TknLineExtract* pLineExtract);
 // Takes the next token with comments not recognised (' and // are then
 // ordinary one-byte tokens).
 ResultCode TknPubGetNextTokenNoComment(TknLineExtract* pLineExtract);
-// Scans the next token (comments recognised) without taking it.
-ResultCode TknPubPeekNextToken(TknLineExtract* pLineExtract);
 // Takes the token last scanned: the offset moves just past it (for the empty
 // token, past the white space before the end of the line). Inline, as the
 // parsers take nearly every token they peek at.
