@@ -414,10 +414,30 @@ std::uint16_t TknPubNameHash(const RbfRingBuf* pName) {
     return RbfPubCrc16(TKN_NAME_HASH_START, pName);
 }
 
+namespace {
+
+// Name hashes of the one-byte tokens (operators, brackets, separators), which
+// are looked up as names like every other token; made at start-up.
+const std::array<std::uint16_t, 256> kaOneByteHashes = [] {
+    std::array<std::uint16_t, 256> aHashes{};
+    for (int nByte = 0; nByte < 256; ++nByte) {
+        const auto byte = static_cast<std::uint8_t>(nByte);
+        RbfRingBuf sName{};
+        RbfPubInitFromBuffer(&sName, &byte, 1);
+        aHashes[byte] = TknPubNameHash(&sName);
+    }
+    return aHashes;
+}();
+
+}  // namespace
+
 std::uint16_t TknPubTokenHash(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
     if (!pLineExtract->mfTokenHashKept) {
-        pLineExtract->mnTokenHash = TknPubNameHash(&pLineExtract->msToken);
+        const RbfRingBuf& token = pLineExtract->msToken;
+        pLineExtract->mnTokenHash = token.mBuffer[0].mnLen == 1 && token.mBuffer[1].mnLen == 0
+                                        ? kaOneByteHashes[token.mBuffer[0].u.mpuData[0]]
+                                        : TknPubNameHash(&token);
         pLineExtract->mfTokenHashKept = true;
     }
     return pLineExtract->mnTokenHash;

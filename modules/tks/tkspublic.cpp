@@ -90,6 +90,11 @@ ResultCode LinkRecord(TksWriter* pWriter, std::uint16_t& nLastLink, std::uint16_
 }
 
 // Checks that the writer has an open file.
+// Notes that a record with the hash was written (see TksPubMayHoldHash).
+void MarkHashSeen(TksWriter* pWriter, std::uint16_t nHash) {
+    pWriter->manHashSeen[nHash / 64] |= std::uint64_t{1} << (nHash % 64);
+}
+
 void CheckOpen(const TksWriter* pWriter) {
     SYS_ASSERT(pWriter != nullptr);
     SYS_ASSERT(pWriter->mpFile != nullptr);
@@ -200,6 +205,7 @@ ResultCode TksPubWriteDim(TksWriter* pWriter, std::uint16_t nOffset, std::uint16
         TksNameIndex& index =
             pWriter->meCurrentChain == TksChain::Global ? pWriter->mGlobalIndex : pWriter->mLocalIndex;
         index.Add(nHash, nStart);
+        MarkHashSeen(pWriter, nHash);
     }
     if (rc == 0 && nArrayLength == 0) {
         *pnArrayLenPos = static_cast<std::uint16_t>(nStart + TKS_DIM_POS_ARRAY_LEN);
@@ -252,6 +258,7 @@ ResultCode TksPubWriteLabel(TksWriter* pWriter, std::uint16_t nHash, bool fFunct
     }
     if (rc == 0) {
         pWriter->mLabelIndex.Add(nHash, nStart);
+        MarkHashSeen(pWriter, nHash);
     }
     if (rc == 0 && pWriter->mnFirstLabel == TKS_PLACEHOLDER) {
         pWriter->mnFirstLabel = nStart;

@@ -97,7 +97,18 @@ struct TksWriter {
     TksNameIndex mGlobalIndex;  // the global DIM chain
     TksNameIndex mLocalIndex;   // the local DIM chain, emptied as it begins and ends
     TksNameIndex mLabelIndex;   // the routine label chain
+    // One bit per name hash, set when a DIM or label record with that hash
+    // is written and never cleared: a clear bit tells at once that every
+    // lookup of the hash fails (most tokens of an expression are operators
+    // and numbers, looked up as names before anything else).
+    std::array<std::uint64_t, 0x10000 / 64> manHashSeen;
 };
+
+// False when no DIM or label record with the hash was ever written, so that
+// TksPubLookupVar and TksPubLookupLabel fail for it; true says nothing.
+inline bool TksPubMayHoldHash(const TksWriter* pWriter, std::uint16_t nHash) {
+    return (pWriter->manHashSeen[nHash / 64] >> (nHash % 64)) & 1;
+}
 
 // Form of a STRCONST record.
 enum class TksStrForm : std::uint8_t {

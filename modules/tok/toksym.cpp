@@ -41,6 +41,10 @@ ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* p
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pName != nullptr && pVarDef != nullptr);
     const std::uint16_t nHash = NameHashOf(pCtx, pName);
+    if (!TksPubMayHoldHash(&pCtx->msWriter, nHash)) {
+        pVarDef->mMemSpace = KVLVARSPACE_GLOBAL;  // as after a search of both chains
+        return TKS_VARIABLE_UNKNOWN;
+    }
     if (pCtx->msCurrentRoutine.mnStartPos != 0) {
         const ResultCode rc = TokSymFindDim(pCtx, TksChain::Local, nHash, pVarDef);
         if (rc != TKS_VARIABLE_UNKNOWN) {
@@ -55,8 +59,10 @@ ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* p
 ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelInfo* pInfo) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pName != nullptr);
+    const std::uint16_t nHash = NameHashOf(pCtx, pName);
+    if (!TksPubMayHoldHash(&pCtx->msWriter, nHash)) return TOK_LABEL_MISSING;
     TksLabelRecord sRec{};
-    const ResultCode rc = TksPubLookupLabel(&pCtx->msWriter, NameHashOf(pCtx, pName), &sRec);
+    const ResultCode rc = TksPubLookupLabel(&pCtx->msWriter, nHash, &sRec);
     if (rc > 255 || pInfo == nullptr) return rc;
     pInfo->meType = sRec.mfFunction ? ETOK_LABEL_TYPE_FUNCTION : ETOK_LABEL_TYPE_SUB;
     pInfo->mnCodePos = sRec.mnPos;

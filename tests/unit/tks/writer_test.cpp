@@ -196,6 +196,28 @@ TEST_F(WriterTest, LabelRecordsChainFromTheHeader) {
               (Words{0x8084, 0xFFFF, 0xCCCC, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}));
 }
 
+// The seen-hash filter may only rule out hashes that no record carries; a
+// local name ruled out after its scope ended would hide nothing, but one
+// ruled out while declared would make its lookups fail.
+TEST_F(WriterTest, EveryWrittenHashStaysPossibleAndOnlyThose) {
+    Open();
+    std::uint16_t nUnused = 0;
+    EXPECT_FALSE(TksPubMayHoldHash(&mWriter, 0x1111));
+    ASSERT_EQ(TksPubWriteDim(&mWriter, 0, KVLTYPE_SLONG, 0x1111, 1, &nUnused), 0);
+    TksPubBeginLocalChain(&mWriter);
+    ASSERT_EQ(TksPubWriteDim(&mWriter, 0, KVLTYPE_SLONG, 0x3333, 1, &nUnused), 0);
+    TksPubEndLocalChain(&mWriter);
+    ASSERT_EQ(TksPubWriteLabel(&mWriter, 0xAAAA, false, KVLTYPE_ILLEGAL), 0);
+    for (const std::uint16_t nHash : {0x1111, 0x3333, 0xAAAA}) EXPECT_TRUE(TksPubMayHoldHash(&mWriter, nHash));
+    for (const std::uint16_t nHash : {0x0000, 0x1110, 0x1112, 0x3373, 0xFFFF}) {
+        EXPECT_FALSE(TksPubMayHoldHash(&mWriter, nHash));
+        TksDimRecord sDim{};
+        TksLabelRecord sLabel{};
+        EXPECT_EQ(TksPubLookupVar(&mWriter, TksChain::Global, nHash, &sDim), TKS_VARIABLE_UNKNOWN);
+        EXPECT_EQ(TksPubLookupLabel(&mWriter, nHash, &sLabel), TOK_LABEL_MISSING);
+    }
+}
+
 TEST_F(WriterTest, FinishWithoutRoomLeavesTheFileUnfinished) {
     Open(128);
     ASSERT_EQ(TksPubWriteRecord(&mWriter, Words(128 - TKS_HDR_WORDS - 2, 0x1001)), 0);
