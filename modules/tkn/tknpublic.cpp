@@ -457,15 +457,9 @@ bool TknPubIsAllDigits(const RbfRingBuf* pToken) {
     return true;
 }
 
-int TknPubGetConstantKind(const RbfRingBuf* pToken) {
-    SYS_ASSERT(pToken->mBuffer[0].mnLen > 0);
-    const std::uint8_t first = pToken->mBuffer[0].u.mpuData[0];
-    if (first >= '0' && first <= '9') return TKN_CONSTKIND_DIGITS;
-    // Every base prefix is a letter and a single quote: most tokens fail on
-    // their length before any prefix is compared.
+int TknPubGetPrefixKind(const RbfRingBuf* pToken) {
     const RbfSegment& seg0 = pToken->mBuffer[0];
     const RbfSegment& seg1 = pToken->mBuffer[1];
-    if (seg0.mnLen + seg1.mnLen != 2) return TKN_CONSTKIND_NONE;
     const std::uint8_t second = seg0.mnLen == 2 ? seg0.u.mpuData[1] : seg1.u.mpuData[0];
     if (second != '\'') return TKN_CONSTKIND_NONE;
     for (int nRow = 0; nRow < static_cast<int>(std::size(TKN_BASES)); ++nRow) {

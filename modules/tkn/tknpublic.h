@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "rbfpublic.h"
+#include "sysassert.h"
 #include "systypes.h"
 
 struct TknLineExtract {
@@ -99,9 +100,20 @@ constexpr int TKN_CONSTKIND_DEC = 1;     // D'
 constexpr int TKN_CONSTKIND_HEX = 2;     // H'
 constexpr int TKN_CONSTKIND_OCT = 3;     // O'
 constexpr int TKN_CONSTKIND_BIN = 4;     // B'
+// The base prefix kind of a two-byte token (TKN_CONSTKIND_DEC to _BIN), or
+// TKN_CONSTKIND_NONE.
+int TknPubGetPrefixKind(const RbfRingBuf* pToken);
 // Kind of a non-empty token: digit first, one of the base prefixes D', H',
-// O', B' (any case), or none.
-int TknPubGetConstantKind(const RbfRingBuf* pToken);
+// O', B' (any case), or none. Inline: every operand is asked first whether
+// it is a number, and nearly every token is ruled out by its first byte and
+// its length (every base prefix is a letter and a single quote).
+inline int TknPubGetConstantKind(const RbfRingBuf* pToken) {
+    SYS_ASSERT(pToken->mBuffer[0].mnLen > 0);
+    const std::uint8_t first = pToken->mBuffer[0].u.mpuData[0];
+    if (first >= '0' && first <= '9') return TKN_CONSTKIND_DIGITS;
+    if (pToken->mBuffer[0].mnLen + pToken->mBuffer[1].mnLen != 2) return TKN_CONSTKIND_NONE;
+    return TknPubGetPrefixKind(pToken);
+}
 // Converts the integer constant that begins at the current token (a base
 // prefix takes the next token as its digits, with no white space between).
 // Fails with TKN_INVALID_CONSTANT_CHAR, TKN_CONSTANT_TOO_BIG,
