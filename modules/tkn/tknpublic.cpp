@@ -260,14 +260,66 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
     return SUCCESS;
 }
 
+// TknScanBytes for a line in one piece of nEnd bytes at pData, the way
+// nearly every line is read: the same scan over pointers, with the word
+// and white-space runs (most of the bytes) walked without index arithmetic.
+ResultCode TknScanLinear(TknLineExtract* pLineExtract, bool fComments, const std::uint8_t* pData, std::uint16_t nEnd) {
+    const std::uint16_t nScanFrom = pLineExtract->mnOffset;
+    const std::uint8_t* const pEnd = pData + nEnd;
+    const std::uint8_t* pPos = pData + std::min(nScanFrom, nEnd);
+    while (pPos < pEnd && TknIsWhiteSpace(*pPos)) ++pPos;
+    const auto nPos = static_cast<std::uint16_t>(pPos - pData);
+    const std::uint16_t nSkipped = nPos > nScanFrom ? static_cast<std::uint16_t>(nPos - nScanFrom) : 0;
+    pLineExtract->mnSpaceCount = static_cast<std::int16_t>(std::min(nSkipped, TKN_SPACECOUNT_MAX));
+    pLineExtract->mfTokenHashKept = false;
+    if (pPos >= pEnd) {
+        TknSetEmptyToken(pLineExtract);
+        return SUCCESS;
+    }
+    const std::uint8_t first = *pPos;
+    const std::uint8_t* pTokenEnd = pPos + 1;
+    bool fClosed = true;
+    if (TknIsWordByte(first)) {
+        while (pTokenEnd < pEnd && TknIsWordByte(*pTokenEnd)) ++pTokenEnd;
+        if (pTokenEnd < pEnd && *pTokenEnd == '\'') ++pTokenEnd;
+    } else if (fComments && TknIsCommentStart(TknLinearBytes{pData}, nPos, nEnd, nScanFrom == 0 || nSkipped > 0)) {
+        pLineExtract->mnOffset = nEnd;
+        TknSetEmptyToken(pLineExtract);
+        return SUCCESS;
+    } else {
+        pTokenEnd = pData + TknTokenEnd(TknLinearBytes{pData}, nPos, nEnd, &fClosed);
+    }
+    const auto nLen = static_cast<std::uint16_t>(pTokenEnd - pPos);
+    RbfRingBuf& token = pLineExtract->msToken;
+    token.mBuffer[0] = RbfSegment{{pPos}, nLen};
+    token.mBuffer[1] = RbfSegment{{nullptr}, 0};
+    if (!fClosed) {
+        pLineExtract->mnTokenLen = 0;
+        pLineExtract->mnQuickCode = 0;
+        pLineExtract->mnTokenStart = 0;
+        return TKN_UNTERMINATED_STRING;
+    }
+    pLineExtract->mnTokenLen = nLen;
+    pLineExtract->mnTokenStart = nPos;
+    pLineExtract->mnQuickCode = TknQuickCodeOf(first, nLen);
+    return SUCCESS;
+}
+
+// TknScanBytes for a line whose bytes cross the seam of its two segments;
+// kept apart so that the one-piece scan, the usual one, stays small.
+[[gnu::noinline]] ResultCode TknScanAcrossSeam(TknLineExtract* pLineExtract, bool fComments) {
+    const RbfRingBuf& line = *pLineExtract->mpLine;
+    const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
+    return TknScanBytes(pLineExtract, fComments, TknSeamBytes{&line}, nEnd);
+}
+
 // Scans the token after the offset, reading the line the cheaper way it allows.
 ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
     const RbfRingBuf& line = *pLineExtract->mpLine;
     if (line.mBuffer[1].mnLen == 0) {
-        return TknScanBytes(pLineExtract, fComments, TknLinearBytes{line.mBuffer[0].u.mpuData}, line.mBuffer[0].mnLen);
+        return TknScanLinear(pLineExtract, fComments, line.mBuffer[0].u.mpuData, line.mBuffer[0].mnLen);
     }
-    const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
-    return TknScanBytes(pLineExtract, fComments, TknSeamBytes{&line}, nEnd);
+    return TknScanAcrossSeam(pLineExtract, fComments);
 }
 
 }  // namespace
