@@ -12,11 +12,13 @@
 #include "fsapublic.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "fsatarget.h"
@@ -40,6 +42,32 @@ constexpr std::size_t FSA_FILLER_MAX_ITEMS = 0x10000;
 
 }  // namespace
 
+// Allocator of the image: memory from calloc, so that a vector sized without
+// a fill value starts out as zeros without writing them (fresh pages of a
+// large block cost nothing until the compile writes them).
+template <typename T>
+struct FsaZeroedAllocator {
+    using value_type = T;
+    FsaZeroedAllocator() = default;
+    template <typename U>
+    explicit FsaZeroedAllocator(const FsaZeroedAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        void* p = std::calloc(n, sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    // Value-initialising a byte of fresh calloc memory leaves its zero.
+    template <typename U>
+    void construct(U*) noexcept {}
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const FsaZeroedAllocator<U>&) const noexcept { return true; }
+};
+
 // The record of one open file.
 struct FsaFile {
     std::uint32_t mnReserved = 0;
@@ -51,7 +79,7 @@ struct FsaFile {
     // The file's content: its first mnLength bytes. A file open for writing
     // has room for a whole medium from the start, zero bytes beyond its end,
     // so that a write is a copy.
-    std::vector<std::uint8_t> mImage;
+    std::vector<std::uint8_t, FsaZeroedAllocator<std::uint8_t>> mImage;
     std::size_t mnLength = 0;
     std::size_t mnPos = 0;             // byte position of the next read or write
     FsaTgtOutput mOutput;              // where a written image is stored
@@ -156,7 +184,8 @@ ResultCode OpenOnHost(FsaFile* pFile) {
             return LoadImage(pFile) ? 0 : FSA_OPEN_FAIL;
         case FSA_MODE_WRITE:
         case FSA_MODE_READWRITE:
-            pFile->mImage.assign(FSA_MEDIUM_SIZE, 0);
+            // The image is empty here, so the new bytes are fresh (zero) memory.
+            pFile->mImage.resize(FSA_MEDIUM_SIZE);
             return FsaTgtOutputBegin(&pFile->mOutput, pFile->sPcScript.baFilename) ? 0 : FSA_OPEN_FAIL;
         default:
             return FSA_OPENMODE_NOTALLOWED;
