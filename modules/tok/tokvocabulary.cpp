@@ -104,16 +104,27 @@ int TokSearchOperator(const RbfRingBuf* pToken, bool fOperandExpected) {
 
 // The search above for every one-byte token, by mode (1: an operand is
 // expected) and byte: most operators and both brackets are one byte long,
-// and every expression round asks.
+// and every expression round asks. Made by walking the ranges of each mode
+// in the search's order: the first one-byte operator that a byte equals
+// (case-folded) is the one the search would find.
 using TokOneByteOperators = std::array<std::array<std::int8_t, 256>, 2>;
 const TokOneByteOperators kaOneByteOperators = [] {
-    TokOneByteOperators aIds{};
+    TokOneByteOperators aIds;
     for (int nMode = 0; nMode < 2; ++nMode) {
-        for (int nByte = 0; nByte < 256; ++nByte) {
-            const auto byte = static_cast<std::uint8_t>(nByte);
-            RbfRingBuf sToken{};
-            RbfPubInitFromBuffer(&sToken, &byte, 1);
-            aIds[static_cast<std::size_t>(nMode)][byte] = static_cast<std::int8_t>(TokSearchOperator(&sToken, nMode == 1));
+        std::array<std::int8_t, 256>& aMode = aIds[static_cast<std::size_t>(nMode)];
+        aMode.fill(-1);
+        using TokOpRanges = std::span<const TokOpRange>;
+        const TokOpRanges aRanges = nMode == 1 ? TokOpRanges(kaOperandRanges) : TokOpRanges(kaOperatorRanges);
+        for (const TokOpRange& sRange : aRanges) {
+            for (int id = sRange.mnLoBound; id <= sRange.mnHiBound; ++id) {
+                const char* pText = gaTokOperators[id].mpOpKey;
+                if (pText[0] == '\0' || pText[1] != '\0') continue;
+                const std::uint8_t op = MscPubFoldCase(static_cast<std::uint8_t>(pText[0]));
+                for (int nByte = 0; nByte < 256; ++nByte) {
+                    std::int8_t& nId = aMode[static_cast<std::size_t>(nByte)];
+                    if (nId == -1 && MscPubFoldCase(static_cast<std::uint8_t>(nByte)) == op) nId = static_cast<std::int8_t>(id);
+                }
+            }
         }
     }
     return aIds;
