@@ -260,6 +260,41 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
     return SUCCESS;
 }
 
+// Sets the current token to the nLen bytes at pStart of a line in one piece
+// (nStart is their position), when fClosed; else it is the unterminated
+// string, TKN_UNTERMINATED_STRING.
+ResultCode TknSetLinearToken(TknLineExtract* pLineExtract, const std::uint8_t* pStart, std::uint16_t nStart,
+                             std::uint16_t nLen, bool fClosed) {
+    RbfRingBuf& token = pLineExtract->msToken;
+    token.mBuffer[0] = RbfSegment{{pStart}, nLen};
+    token.mBuffer[1] = RbfSegment{{nullptr}, 0};
+    if (!fClosed) {
+        pLineExtract->mnTokenLen = 0;
+        pLineExtract->mnQuickCode = 0;
+        pLineExtract->mnTokenStart = 0;
+        return TKN_UNTERMINATED_STRING;
+    }
+    pLineExtract->mnTokenLen = nLen;
+    pLineExtract->mnTokenStart = nStart;
+    pLineExtract->mnQuickCode = TknQuickCodeOf(*pStart, nLen);
+    return SUCCESS;
+}
+
+// The rest of a one-piece scan when the token at nPos does not begin with a
+// word byte: a comment, a string literal or an operator. Out of line, so
+// that the scan of words (most tokens) stays small.
+[[gnu::noinline]] ResultCode TknScanLinearOther(TknLineExtract* pLineExtract, bool fComments, const std::uint8_t* pData,
+                                                std::uint16_t nEnd, std::uint16_t nPos, bool fAfterSpace) {
+    if (fComments && TknIsCommentStart(TknLinearBytes{pData}, nPos, nEnd, fAfterSpace)) {
+        pLineExtract->mnOffset = nEnd;
+        TknSetEmptyToken(pLineExtract);
+        return SUCCESS;
+    }
+    bool fClosed = true;
+    const std::uint16_t nTokenEnd = TknTokenEnd(TknLinearBytes{pData}, nPos, nEnd, &fClosed);
+    return TknSetLinearToken(pLineExtract, pData + nPos, nPos, static_cast<std::uint16_t>(nTokenEnd - nPos), fClosed);
+}
+
 // TknScanBytes for a line in one piece of nEnd bytes at pData, the way
 // nearly every line is read: the same scan over pointers, with the word
 // and white-space runs (most of the bytes) walked without index arithmetic.
@@ -276,33 +311,13 @@ ResultCode TknScanLinear(TknLineExtract* pLineExtract, bool fComments, const std
         TknSetEmptyToken(pLineExtract);
         return SUCCESS;
     }
-    const std::uint8_t first = *pPos;
+    if (!TknIsWordByte(*pPos)) {
+        return TknScanLinearOther(pLineExtract, fComments, pData, nEnd, nPos, nScanFrom == 0 || nSkipped > 0);
+    }
     const std::uint8_t* pTokenEnd = pPos + 1;
-    bool fClosed = true;
-    if (TknIsWordByte(first)) {
-        while (pTokenEnd < pEnd && TknIsWordByte(*pTokenEnd)) ++pTokenEnd;
-        if (pTokenEnd < pEnd && *pTokenEnd == '\'') ++pTokenEnd;
-    } else if (fComments && TknIsCommentStart(TknLinearBytes{pData}, nPos, nEnd, nScanFrom == 0 || nSkipped > 0)) {
-        pLineExtract->mnOffset = nEnd;
-        TknSetEmptyToken(pLineExtract);
-        return SUCCESS;
-    } else {
-        pTokenEnd = pData + TknTokenEnd(TknLinearBytes{pData}, nPos, nEnd, &fClosed);
-    }
-    const auto nLen = static_cast<std::uint16_t>(pTokenEnd - pPos);
-    RbfRingBuf& token = pLineExtract->msToken;
-    token.mBuffer[0] = RbfSegment{{pPos}, nLen};
-    token.mBuffer[1] = RbfSegment{{nullptr}, 0};
-    if (!fClosed) {
-        pLineExtract->mnTokenLen = 0;
-        pLineExtract->mnQuickCode = 0;
-        pLineExtract->mnTokenStart = 0;
-        return TKN_UNTERMINATED_STRING;
-    }
-    pLineExtract->mnTokenLen = nLen;
-    pLineExtract->mnTokenStart = nPos;
-    pLineExtract->mnQuickCode = TknQuickCodeOf(first, nLen);
-    return SUCCESS;
+    while (pTokenEnd < pEnd && TknIsWordByte(*pTokenEnd)) ++pTokenEnd;
+    if (pTokenEnd < pEnd && *pTokenEnd == '\'') ++pTokenEnd;
+    return TknSetLinearToken(pLineExtract, pPos, nPos, static_cast<std::uint16_t>(pTokenEnd - pPos), true);
 }
 
 // TknScanBytes for a line whose bytes cross the seam of its two segments;
