@@ -227,26 +227,12 @@ void TknClearToken(TknLineExtract* pLineExtract) {
     pLineExtract->mfTokenHashKept = false;
 }
 
-// Scans the token after the offset into the extract (view, length, quick
-// code, space count) without moving the offset, except that a recognised
-// comment moves it to the end of the line. The end of the line gives the
-// empty token. On failure the length and quick code stay 0.
+// Sets the current token to the nLen bytes from nPos when fClosed; else the
+// view is kept but the token is the failed scan of an unterminated string
+// (length and quick code 0), TKN_UNTERMINATED_STRING.
 template <typename Bytes>
-ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Bytes& at, std::uint16_t nEnd) {
-    const std::uint16_t nScanFrom = pLineExtract->mnOffset;
-    std::uint16_t nPos = nScanFrom;
-    while (nPos < nEnd && TknIsWhiteSpace(at(nPos))) ++nPos;
-    const std::uint16_t nSkipped = nPos > nScanFrom ? static_cast<std::uint16_t>(nPos - nScanFrom) : 0;
-    pLineExtract->mnSpaceCount = static_cast<std::int16_t>(std::min(nSkipped, TKN_SPACECOUNT_MAX));
-    pLineExtract->mfTokenHashKept = false;
-    if (nPos >= nEnd || (fComments && TknIsCommentStart(at, nPos, nEnd, nScanFrom == 0 || nSkipped > 0))) {
-        if (nPos < nEnd) pLineExtract->mnOffset = nEnd;  // a comment: the rest of the line is passed
-        TknSetEmptyToken(pLineExtract);
-        return SUCCESS;
-    }
-    bool fClosed = true;
-    const std::uint16_t nTokenEnd = TknTokenEnd(at, nPos, nEnd, &fClosed);
-    const auto nLen = static_cast<std::uint16_t>(nTokenEnd - nPos);
+ResultCode TknSetToken(TknLineExtract* pLineExtract, const Bytes& at, std::uint16_t nPos, std::uint16_t nLen,
+                       bool fClosed) {
     pLineExtract->msToken = at.Slice(nPos, nLen);
     if (!fClosed) {
         pLineExtract->mnTokenLen = 0;
@@ -260,68 +246,46 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
     return SUCCESS;
 }
 
-// Sets the current token to the nLen bytes at pStart of a line in one piece
-// (nStart is their position), when fClosed; else it is the unterminated
-// string, TKN_UNTERMINATED_STRING.
-ResultCode TknSetLinearToken(TknLineExtract* pLineExtract, const std::uint8_t* pStart, std::uint16_t nStart,
-                             std::uint16_t nLen, bool fClosed) {
-    RbfRingBuf& token = pLineExtract->msToken;
-    token.mBuffer[0] = RbfSegment{{pStart}, nLen};
-    token.mBuffer[1] = RbfSegment{{nullptr}, 0};
-    if (!fClosed) {
-        pLineExtract->mnTokenLen = 0;
-        pLineExtract->mnQuickCode = 0;
-        pLineExtract->mnTokenStart = 0;
-        return TKN_UNTERMINATED_STRING;
-    }
-    pLineExtract->mnTokenLen = nLen;
-    pLineExtract->mnTokenStart = nStart;
-    pLineExtract->mnQuickCode = TknQuickCodeOf(*pStart, nLen);
-    return SUCCESS;
-}
-
-// The rest of a one-piece scan when the token at nPos does not begin with a
-// word byte: a comment, a string literal or an operator. Out of line, so
-// that the scan of words (most tokens) stays small.
-[[gnu::noinline]] ResultCode TknScanLinearOther(TknLineExtract* pLineExtract, bool fComments, const std::uint8_t* pData,
-                                                std::uint16_t nEnd, std::uint16_t nPos, bool fAfterSpace) {
-    if (fComments && TknIsCommentStart(TknLinearBytes{pData}, nPos, nEnd, fAfterSpace)) {
+// The rest of a scan when the byte at nPos (not white space) is no word
+// byte: a comment, a string literal or an operator. Out of line, so that the
+// scan of words, most tokens, stays small.
+template <typename Bytes>
+[[gnu::noinline]] ResultCode TknScanOther(TknLineExtract* pLineExtract, bool fComments, const Bytes& at,
+                                          std::uint16_t nEnd, std::uint16_t nPos, bool fAfterSpace) {
+    if (fComments && TknIsCommentStart(at, nPos, nEnd, fAfterSpace)) {
         pLineExtract->mnOffset = nEnd;
         TknSetEmptyToken(pLineExtract);
         return SUCCESS;
     }
     bool fClosed = true;
-    const std::uint16_t nTokenEnd = TknTokenEnd(TknLinearBytes{pData}, nPos, nEnd, &fClosed);
-    return TknSetLinearToken(pLineExtract, pData + nPos, nPos, static_cast<std::uint16_t>(nTokenEnd - nPos), fClosed);
+    const std::uint16_t nTokenEnd = TknTokenEnd(at, nPos, nEnd, &fClosed);
+    return TknSetToken(pLineExtract, at, nPos, static_cast<std::uint16_t>(nTokenEnd - nPos), fClosed);
 }
 
-// TknScanBytes for a line in one piece of nEnd bytes at pData, the way
-// nearly every line is read: the same scan over pointers, with the word
-// and white-space runs (most of the bytes) walked without index arithmetic.
-ResultCode TknScanLinear(TknLineExtract* pLineExtract, bool fComments, const std::uint8_t* pData, std::uint16_t nEnd) {
+// Scans the token after the offset into the extract (view, length, quick
+// code, space count) without moving the offset, except that a recognised
+// comment moves it to the end of the line. The end of the line gives the
+// empty token. On failure the length and quick code stay 0.
+template <typename Bytes>
+ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Bytes& at, std::uint16_t nEnd) {
     const std::uint16_t nScanFrom = pLineExtract->mnOffset;
-    const std::uint8_t* const pEnd = pData + nEnd;
-    const std::uint8_t* pPos = pData + std::min(nScanFrom, nEnd);
-    while (pPos < pEnd && TknIsWhiteSpace(*pPos)) ++pPos;
-    const auto nPos = static_cast<std::uint16_t>(pPos - pData);
+    std::uint16_t nPos = nScanFrom;
+    while (nPos < nEnd && TknIsWhiteSpace(at(nPos))) ++nPos;
     const std::uint16_t nSkipped = nPos > nScanFrom ? static_cast<std::uint16_t>(nPos - nScanFrom) : 0;
     pLineExtract->mnSpaceCount = static_cast<std::int16_t>(std::min(nSkipped, TKN_SPACECOUNT_MAX));
     pLineExtract->mfTokenHashKept = false;
-    if (pPos >= pEnd) {
+    if (nPos >= nEnd) {
         TknSetEmptyToken(pLineExtract);
         return SUCCESS;
     }
-    if (!TknIsWordByte(*pPos)) {
-        return TknScanLinearOther(pLineExtract, fComments, pData, nEnd, nPos, nScanFrom == 0 || nSkipped > 0);
+    if (!TknIsWordByte(at(nPos))) {
+        return TknScanOther(pLineExtract, fComments, at, nEnd, nPos, nScanFrom == 0 || nSkipped > 0);
     }
-    const std::uint8_t* pTokenEnd = pPos + 1;
-    while (pTokenEnd < pEnd && TknIsWordByte(*pTokenEnd)) ++pTokenEnd;
-    if (pTokenEnd < pEnd && *pTokenEnd == '\'') ++pTokenEnd;
-    return TknSetLinearToken(pLineExtract, pPos, nPos, static_cast<std::uint16_t>(pTokenEnd - pPos), true);
+    return TknSetToken(pLineExtract, at, nPos, static_cast<std::uint16_t>(TknWordEnd(at, nPos, nEnd) - nPos), true);
 }
 
-// TknScanBytes for a line whose bytes cross the seam of its two segments;
-// kept apart so that the one-piece scan, the usual one, stays small.
+// The line across the seam of its two segments, out of line: nearly every
+// line lies in one piece.
 [[gnu::noinline]] ResultCode TknScanAcrossSeam(TknLineExtract* pLineExtract, bool fComments) {
     const RbfRingBuf& line = *pLineExtract->mpLine;
     const std::uint16_t nEnd = RbfPubGetDataLen(&line);  // asserts the segment invariant
@@ -332,7 +296,7 @@ ResultCode TknScanLinear(TknLineExtract* pLineExtract, bool fComments, const std
 ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
     const RbfRingBuf& line = *pLineExtract->mpLine;
     if (line.mBuffer[1].mnLen == 0) {
-        return TknScanLinear(pLineExtract, fComments, line.mBuffer[0].u.mpuData, line.mBuffer[0].mnLen);
+        return TknScanBytes(pLineExtract, fComments, TknLinearBytes{line.mBuffer[0].u.mpuData}, line.mBuffer[0].mnLen);
     }
     return TknScanAcrossSeam(pLineExtract, fComments);
 }
@@ -441,7 +405,6 @@ void TknPubLineExtractReset(TknLineExtract* pLineExtract) {
 ResultCode TknPubGetNextToken(TknLineExtract* pLineExtract) { return TknTakeToken(pLineExtract, true); }
 
 ResultCode TknPubGetNextTokenNoComment(TknLineExtract* pLineExtract) { return TknTakeToken(pLineExtract, false); }
-
 
 // The empty token passes the white space that preceded the end of the line.
 ResultCode TknPubAcceptEmptyToken(TknLineExtract* pLineExtract) {
