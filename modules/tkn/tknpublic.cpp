@@ -402,8 +402,6 @@ void TknPubLineExtractReset(TknLineExtract* pLineExtract) {
     TknClearToken(pLineExtract);
 }
 
-ResultCode TknPubGetNextToken(TknLineExtract* pLineExtract) { return TknTakeToken(pLineExtract, true); }
-
 ResultCode TknPubGetNextTokenNoComment(TknLineExtract* pLineExtract) { return TknTakeToken(pLineExtract, false); }
 
 // The empty token passes the white space that preceded the end of the line.

@@ -59,7 +59,8 @@ inline ResultCode TknPubPeekNextToken(TknLineExtract* pLineExtract) {
     return TknPubScanAndKeep(pLineExtract, true);
 }
 // Takes the next token (comments recognised): the offset moves past it.
-ResultCode TknPubGetNextToken(TknLineExtract* pLineExtract);
+// Inline, like the peek it is made of.
+inline ResultCode TknPubGetNextToken(TknLineExtract* pLineExtract);
 // Takes the next token with comments not recognised (' and // are then
 // ordinary one-byte tokens).
 ResultCode TknPubGetNextTokenNoComment(TknLineExtract* pLineExtract);
@@ -73,6 +74,11 @@ inline ResultCode TknPubAcceptToken(TknLineExtract* pLineExtract) {
     if (pLineExtract->mnTokenLen == 0) return TknPubAcceptEmptyToken(pLineExtract);
     pLineExtract->mnOffset = static_cast<std::uint16_t>(pLineExtract->mnTokenStart + pLineExtract->mnTokenLen);
     return 0;
+}
+inline ResultCode TknPubGetNextToken(TknLineExtract* pLineExtract) {
+    const ResultCode nResult = TknPubPeekNextToken(pLineExtract);
+    if (nResult > 255) return nResult;  // a failed scan is no token to take
+    return TknPubAcceptToken(pLineExtract);
 }
 // Moves the offset back to the first byte of the current token, so that the
 // next scan yields it again; with the empty token nothing changes.

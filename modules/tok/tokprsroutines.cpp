@@ -11,6 +11,7 @@
 
 #include "tokparsers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -114,6 +115,9 @@ ResultCode ReadRoutineParams(TokContext* pCtx, std::uint16_t nHeaderPos, std::ve
         return rc == TKS_FILE_SEEK_ERROR ? TOK_FILE_SEEK_ERROR : rc;
     }
     std::uint32_t nPos = std::uint32_t{nHeaderPos} + (sLabel.mfFunction ? TKS_FUNC_WORDS : TKS_SUB_WORDS);
+    // One allocation for the list; a count that the code cannot hold fails
+    // in the loop below before it matters.
+    paParams->reserve(std::min<std::size_t>(sLabel.mnNumArgs, nEnd > nPos ? (nEnd - nPos) / TKS_DIM_WORDS : 0));
     for (std::uint16_t i = 0; i < sLabel.mnNumArgs; ++i, nPos += TKS_DIM_WORDS) {
         if (nPos + TKS_DIM_WORDS > nEnd) return TKS_PCODEFILE_INVALID;
         TksDimRecord sDim{};
