@@ -227,6 +227,20 @@ void TknClearToken(TknLineExtract* pLineExtract) {
     pLineExtract->mfTokenHashKept = false;
 }
 
+// The bytes that always make a token of their own: no white space, no word
+// byte, no quote of either kind, no slash (a comment may start there) and no
+// operator byte that takes further bytes into its token. Most operators,
+// brackets and separators are such bytes.
+constexpr std::array<bool, 256> TKN_LONE_BYTES = [] {
+    std::array<bool, 256> aIsLone{};
+    for (int ch = 0; ch < 256; ++ch) {
+        const auto byte = static_cast<std::uint8_t>(ch);
+        aIsLone[byte] = static_cast<std::int8_t>(byte) > TKN_WHITESPACE_MAX && !TKN_WORD_BYTES[byte] && byte != '"' &&
+                        byte != '\'' && byte != '/' && TKN_RUN_RULE_OF[byte] == 0;
+    }
+    return aIsLone;
+}();
+
 // Sets the current token to the nLen bytes from nPos when fClosed; else the
 // view is kept but the token is the failed scan of an unterminated string
 // (length and quick code 0), TKN_UNTERMINATED_STRING.
@@ -278,6 +292,7 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
         TknSetEmptyToken(pLineExtract);
         return SUCCESS;
     }
+    if (TKN_LONE_BYTES[at(nPos)]) return TknSetToken(pLineExtract, at, nPos, 1, true);
     if (!TknIsWordByte(at(nPos))) {
         return TknScanOther(pLineExtract, fComments, at, nEnd, nPos, nScanFrom == 0 || nSkipped > 0);
     }
