@@ -292,7 +292,6 @@ void PrintErrorReport(ResultCode nResult, std::string_view line, const DrvSource
     DrvDiagLine(reader.mCurrentName, reader.mnLineNumber, nMarker + 1, nResult);
 }
 
-// The bytes of both segments of a ring.
 // The text of a ring: a view of it when it lies in one piece (every line
 // the preprocessor hands back does), else a copy made in *pStorage.
 std::string_view RingText(const RbfRingBuf& ring, std::string* pStorage) {

@@ -386,18 +386,16 @@ static ResultCode PprExpandPass(const PprManager* pManager, const RbfRingBuf* pL
     return SUCCESS;
 }
 
-// False when the first byte after the line's leading white space (the bytes
-// the tokeniser skips: up to 0x20 and from 0x80 on) is not ch, so that the
-// line's first token cannot begin with it. Most lines are ruled out as
-// directives here without scanning a token.
-static bool PprMayStartWithToken(const RbfRingBuf* pLine, char ch) {
+// The first byte after the line's leading white space (the bytes the
+// tokeniser skips: up to 0x20 and from 0x80 on), or 0 for a blank line: the
+// byte the line's first token begins with, unless a comment starts there.
+static std::uint8_t PprFirstTokenByte(const RbfRingBuf* pLine) {
     for (const RbfSegment& seg : pLine->mBuffer) {
         for (std::uint16_t i = 0; i < seg.mnLen; ++i) {
-            const auto byte = static_cast<signed char>(seg.u.mpuData[i]);
-            if (byte > ' ') return byte == ch;
+            if (static_cast<signed char>(seg.u.mpuData[i]) > ' ') return seg.u.mpuData[i];
         }
     }
-    return false;
+    return 0;
 }
 
 // True when no list holds a definition.
@@ -472,8 +470,10 @@ ResultCode PprPubProcessLine(PprManager* pManager, const RbfRingBuf* pLine, RbfR
     if (RbfPubGetDataLen(pLine) == 0) {
         return SUCCESS;
     }
-    if (!PprMayStartWithToken(pLine, '#') && !PprMayStartWithToken(pLine, '"')) {
-        return PprExpandLine(pManager, pLine, pExpanded);  // no directive, and the first token scans
+    // Most lines are ruled out as directives by that byte alone; a string
+    // literal is scanned below, since an unterminated one fails the line.
+    if (const std::uint8_t first = PprFirstTokenByte(pLine); first != '#' && first != '"') {
+        return PprExpandLine(pManager, pLine, pExpanded);
     }
     TknLineExtract sExtract;
     TknPubLineExtractInit(&sExtract, pLine);

@@ -32,6 +32,12 @@ void RbfPubInitFromBuffer(RbfRingBuf* pRingBuf, const void* pData, std::uint16_t
 // Total length of both segments (0 for a null ring); asserts the segment
 // invariant.
 std::uint16_t RbfPubGetDataLen(const RbfRingBuf* pRingBuf);
+// The byte of a one-byte view (which lies in segment 0), or -1 for any
+// other length. Inline: operators, brackets and separators are tested so.
+inline int RbfPubSoleByte(const RbfRingBuf* pRingBuf) {
+    const bool fOneByte = pRingBuf->mBuffer[0].mnLen == 1 && pRingBuf->mBuffer[1].mnLen == 0;
+    return fOneByte ? pRingBuf->mBuffer[0].u.mpuData[0] : -1;
+}
 // Byte at a logical index across the seam; the index must be in range.
 std::uint8_t RbfPubGetChar(const RbfRingBuf* pRingBuf, std::uint16_t nIndex);
 // Copies at most nLinearBufLen-1 bytes and a terminating zero; returns the

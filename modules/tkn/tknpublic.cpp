@@ -477,10 +477,9 @@ const std::array<std::uint16_t, 256> kaOneByteHashes = [] {
 std::uint16_t TknPubTokenHash(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
     if (!pLineExtract->mfTokenHashKept) {
-        const RbfRingBuf& token = pLineExtract->msToken;
-        pLineExtract->mnTokenHash = token.mBuffer[0].mnLen == 1 && token.mBuffer[1].mnLen == 0
-                                        ? kaOneByteHashes[token.mBuffer[0].u.mpuData[0]]
-                                        : TknPubNameHash(&token);
+        const int nByte = RbfPubSoleByte(&pLineExtract->msToken);
+        pLineExtract->mnTokenHash = nByte >= 0 ? kaOneByteHashes[static_cast<std::size_t>(nByte)]
+                                               : TknPubNameHash(&pLineExtract->msToken);
         pLineExtract->mfTokenHashKept = true;
     }
     return pLineExtract->mnTokenHash;

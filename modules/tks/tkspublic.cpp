@@ -89,12 +89,12 @@ ResultCode LinkRecord(TksWriter* pWriter, std::uint16_t& nLastLink, std::uint16_
     return 0;
 }
 
-// Checks that the writer has an open file.
 // Notes that a record with the hash was written (see TksPubMayHoldHash).
 void MarkHashSeen(TksWriter* pWriter, std::uint16_t nHash) {
     pWriter->manHashSeen[nHash / 64] |= std::uint64_t{1} << (nHash % 64);
 }
 
+// Checks that the writer has an open file.
 void CheckOpen(const TksWriter* pWriter) {
     SYS_ASSERT(pWriter != nullptr);
     SYS_ASSERT(pWriter->mpFile != nullptr);

@@ -101,7 +101,7 @@ struct TksWriter {
     // is written and never cleared: a clear bit tells at once that every
     // lookup of the hash fails (most tokens of an expression are operators
     // and numbers, looked up as names before anything else).
-    std::array<std::uint64_t, 0x10000 / 64> manHashSeen;
+    std::array<std::uint64_t, 0x10000 / 64> manHashSeen{};
 };
 
 // False when no DIM or label record with the hash was ever written, so that

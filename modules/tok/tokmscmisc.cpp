@@ -9,11 +9,8 @@
 #include "toksym.h"
 #include "tokvocabulary.h"
 
-// A one-byte view holds its byte in segment 0 (segment 1 is empty whenever
-// segment 0 is).
 bool TokIsTokenChar(const RbfRingBuf* pToken, char ch) {
-    return pToken->mBuffer[0].mnLen == 1 && pToken->mBuffer[1].mnLen == 0 &&
-           pToken->mBuffer[0].u.mpuData[0] == static_cast<std::uint8_t>(ch);
+    return RbfPubSoleByte(pToken) == static_cast<std::uint8_t>(ch);
 }
 
 ResultCode TokExpectChar(TokContext* pCtx, char ch, ResultCode nFailCode) {

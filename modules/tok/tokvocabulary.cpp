@@ -86,12 +86,16 @@ int TokFindOperatorInRange(const RbfRingBuf* pToken, int nLoBound, int nHiBound)
     return -1;
 }
 
+// The operator ranges searched in a mode, in their order.
+std::span<const TokOpRange> TokOperatorRanges(bool fOperandExpected) {
+    if (fOperandExpected) return kaOperandRanges;
+    return kaOperatorRanges;
+}
+
 // Operator id of a token, or -1: the ranges of the mode in order, lowest id
 // first within each.
 int TokSearchOperator(const RbfRingBuf* pToken, bool fOperandExpected) {
-    using TokOpRanges = std::span<const TokOpRange>;
-    const TokOpRanges aRanges = fOperandExpected ? TokOpRanges(kaOperandRanges) : TokOpRanges(kaOperatorRanges);
-    for (const TokOpRange& sRange : aRanges) {
+    for (const TokOpRange& sRange : TokOperatorRanges(fOperandExpected)) {
         const int id = TokFindOperatorInRange(pToken, sRange.mnLoBound, sRange.mnHiBound);
         if (id != -1) {
             SYS_ASSERT(id>=0);
@@ -113,9 +117,7 @@ const TokOneByteOperators kaOneByteOperators = [] {
     for (int nMode = 0; nMode < 2; ++nMode) {
         std::array<std::int8_t, 256>& aMode = aIds[static_cast<std::size_t>(nMode)];
         aMode.fill(-1);
-        using TokOpRanges = std::span<const TokOpRange>;
-        const TokOpRanges aRanges = nMode == 1 ? TokOpRanges(kaOperandRanges) : TokOpRanges(kaOperatorRanges);
-        for (const TokOpRange& sRange : aRanges) {
+        for (const TokOpRange& sRange : TokOperatorRanges(nMode == 1)) {
             for (int id = sRange.mnLoBound; id <= sRange.mnHiBound; ++id) {
                 const char* pText = gaTokOperators[id].mpOpKey;
                 if (pText[0] == '\0' || pText[1] != '\0') continue;
@@ -256,9 +258,8 @@ const TokSymbolicDef* TokFindEvent(const TknLineExtract* pLineExtract, const Tok
 
 int TokFindOperator(const RbfRingBuf* pToken, bool fOperandExpected) {
     SYS_ASSERT(pToken);
-    // A one-byte view holds its byte in segment 0.
-    if (pToken->mBuffer[0].mnLen == 1 && pToken->mBuffer[1].mnLen == 0) {
-        return kaOneByteOperators[fOperandExpected ? 1 : 0][pToken->mBuffer[0].u.mpuData[0]];
+    if (const int nByte = RbfPubSoleByte(pToken); nByte >= 0) {
+        return kaOneByteOperators[fOperandExpected ? 1 : 0][static_cast<std::size_t>(nByte)];
     }
     return TokSearchOperator(pToken, fOperandExpected);
 }
