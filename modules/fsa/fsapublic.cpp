@@ -192,30 +192,19 @@ ResultCode OpenOnHost(FsaFile* pFile) {
     }
 }
 
-// Extends the image to nEnd bytes; a gap left by a seek reads as zeros. Only
-// files opened for reading and then written grow here (a file opened for
-// writing has its room from the start), so it is kept out of the write path.
-[[gnu::noinline, gnu::cold]] void GrowImage(FsaFile* pFile, std::size_t nEnd) {
-    pFile->mImage.resize(nEnd, 0);
-}
-
 // Writes nBytes from pData at the position (or filler bytes when pData is
-// null), extending the image; the image never grows beyond the medium.
+// null). Only files opened for writing are written, and their image holds a
+// whole medium from the start, so a write is a copy cut at the medium's end.
 // Returns the bytes written.
 std::size_t PutBytes(FsaFile* pFile, const std::uint8_t* pData, std::size_t nBytes) {
     const std::size_t nPos = pFile->mnPos;
-    const std::size_t nLimit = std::max<std::size_t>(FSA_MEDIUM_SIZE, pFile->mnLength);
-    if (nPos >= nLimit) {
+    constexpr std::size_t nMediumBytes = FSA_MEDIUM_SIZE;
+    if (nPos >= nMediumBytes) {
         return 0;
     }
-    nBytes = std::min(nBytes, nLimit - nPos);
+    nBytes = std::min(nBytes, nMediumBytes - nPos);
     const std::size_t nEnd = nPos + nBytes;
-    if (nEnd > pFile->mImage.size()) {
-        GrowImage(pFile, nEnd);
-    }
-    if (nEnd > pFile->mnLength) {
-        pFile->mnLength = nEnd;
-    }
+    pFile->mnLength = std::max(pFile->mnLength, nEnd);
     std::uint8_t* pDst = pFile->mImage.data() + nPos;
     if (pData != nullptr) {
         CopyBytes(pDst, pData, nBytes);

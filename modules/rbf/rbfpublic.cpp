@@ -208,11 +208,13 @@ void RbfPubStripQuotes(RbfRingBuf* pRingBuf) {
 }
 
 std::uint16_t RbfPubCrc16(std::uint16_t nStart, const RbfRingBuf* pRingBuf) {
-    if (RbfPubGetDataLen(pRingBuf) == 0) return nStart;
-    std::uint16_t nReg = nStart;
-    for (const RbfSegment& seg : pRingBuf->mBuffer) {
-        if (seg.mnLen != 0) nReg = MscPubCrc16UpdateNoCase(nReg, seg.u.mpuData, seg.mnLen);
-    }
+    if (pRingBuf == nullptr) return nStart;
+    const RbfSegment& seg0 = pRingBuf->mBuffer[0];
+    const RbfSegment& seg1 = pRingBuf->mBuffer[1];
+    if (seg0.mnLen == 0 && seg1.mnLen == 0) return nStart;
+    // Names are hashed often and nearly always lie in one segment.
+    std::uint16_t nReg = MscPubCrc16UpdateNoCase(nStart, seg0.u.mpuData, seg0.mnLen);
+    if (seg1.mnLen != 0) nReg = MscPubCrc16UpdateNoCase(nReg, seg1.u.mpuData, seg1.mnLen);
     return MscPubCrc16Final(nReg);
 }
 

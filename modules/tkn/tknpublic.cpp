@@ -45,6 +45,16 @@ constexpr TknRunRule TKN_RUN_RULES[] = {
     {"<>?", "<>?="},   // <=, >=, <<, >>, <>
 };
 
+// The bytes that some run rule takes after the first byte of a token: its
+// followers, or the first bytes themselves for the rules of repeated bytes.
+constexpr std::array<bool, 256> TKN_RUN_BYTES = [] {
+    std::array<bool, 256> aIsRun{};
+    for (const TknRunRule& rule : TKN_RUN_RULES) {
+        for (const char ch : rule.mFollow.empty() ? rule.mFirst : rule.mFollow) aIsRun[static_cast<std::uint8_t>(ch)] = true;
+    }
+    return aIsRun;
+}();
+
 // True when ch is one of the bytes of set (a handful at most).
 constexpr bool TknInSet(std::string_view set, char ch) {
     for (const char member : set) {
@@ -125,20 +135,24 @@ RbfRingBuf TknSliceOfLine(const RbfRingBuf& line, std::uint16_t nStart, std::uin
 
 // The bytes of a line as the scanner reads them, by logical position: from
 // one piece of memory when the line lies in one segment (the usual case),
-// across the seam otherwise. Slice gives the view of nLen bytes from nStart.
+// across the seam otherwise. SliceInto sets a view to the nLen bytes from
+// nStart.
 struct TknLinearBytes {
     const std::uint8_t* mpData;
     std::uint8_t operator()(std::uint16_t nPos) const { return mpData[nPos]; }
-    RbfRingBuf Slice(std::uint16_t nStart, std::uint16_t nLen) const {
-        RbfRingBuf slice{};
-        slice.mBuffer[0] = RbfSegment{{mpData + nStart}, nLen};
-        return slice;
+    void SliceInto(RbfRingBuf* pSlice, std::uint16_t nStart, std::uint16_t nLen) const {
+        pSlice->mBuffer[0].u.mpuData = mpData + nStart;
+        pSlice->mBuffer[0].mnLen = nLen;
+        pSlice->mBuffer[1].u.mpuData = nullptr;
+        pSlice->mBuffer[1].mnLen = 0;
     }
 };
 struct TknSeamBytes {
     const RbfRingBuf* mpLine;
     std::uint8_t operator()(std::uint16_t nPos) const { return TknByteAt(*mpLine, nPos); }
-    RbfRingBuf Slice(std::uint16_t nStart, std::uint16_t nLen) const { return TknSliceOfLine(*mpLine, nStart, nLen); }
+    void SliceInto(RbfRingBuf* pSlice, std::uint16_t nStart, std::uint16_t nLen) const {
+        *pSlice = TknSliceOfLine(*mpLine, nStart, nLen);
+    }
 };
 
 // Position just after the bytes from nPos on that belong to the set
@@ -247,7 +261,7 @@ constexpr std::array<bool, 256> TKN_LONE_BYTES = [] {
 template <typename Bytes>
 ResultCode TknSetToken(TknLineExtract* pLineExtract, const Bytes& at, std::uint16_t nPos, std::uint16_t nLen,
                        bool fClosed) {
-    pLineExtract->msToken = at.Slice(nPos, nLen);
+    at.SliceInto(&pLineExtract->msToken, nPos, nLen);
     if (!fClosed) {
         pLineExtract->mnTokenLen = 0;
         pLineExtract->mnQuickCode = 0;
@@ -292,11 +306,18 @@ ResultCode TknScanBytes(TknLineExtract* pLineExtract, bool fComments, const Byte
         TknSetEmptyToken(pLineExtract);
         return SUCCESS;
     }
-    if (TKN_LONE_BYTES[at(nPos)]) return TknSetToken(pLineExtract, at, nPos, 1, true);
-    if (!TknIsWordByte(at(nPos))) {
-        return TknScanOther(pLineExtract, fComments, at, nEnd, nPos, nScanFrom == 0 || nSkipped > 0);
+    const std::uint8_t ch = at(nPos);
+    if (TKN_LONE_BYTES[ch]) return TknSetToken(pLineExtract, at, nPos, 1, true);
+    if (TknIsWordByte(ch)) {
+        return TknSetToken(pLineExtract, at, nPos, static_cast<std::uint16_t>(TknWordEnd(at, nPos, nEnd) - nPos), true);
     }
-    return TknSetToken(pLineExtract, at, nPos, static_cast<std::uint16_t>(TknWordEnd(at, nPos, nEnd) - nPos), true);
+    // An operator byte that could take further bytes, followed by none that
+    // any operator takes (an assignment's "=" or a lone "<"), is a token of
+    // its own.
+    if (TKN_RUN_RULE_OF[ch] != 0 && (nPos + 1 >= nEnd || !TKN_RUN_BYTES[at(static_cast<std::uint16_t>(nPos + 1))])) {
+        return TknSetToken(pLineExtract, at, nPos, 1, true);
+    }
+    return TknScanOther(pLineExtract, fComments, at, nEnd, nPos, nScanFrom == 0 || nSkipped > 0);
 }
 
 // The line across the seam of its two segments, out of line: nearly every

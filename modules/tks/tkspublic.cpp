@@ -89,9 +89,10 @@ ResultCode LinkRecord(TksWriter* pWriter, std::uint16_t& nLastLink, std::uint16_
     return 0;
 }
 
-// Notes that a record with the hash was written (see TksPubMayHoldHash).
-void MarkHashSeen(TksWriter* pWriter, std::uint16_t nHash) {
-    pWriter->manHashSeen[nHash / 64] |= std::uint64_t{1} << (nHash % 64);
+// Notes that a record with the hash was written (see TksPubMayHoldVar and
+// TksPubMayHoldLabel).
+void MarkHashSeen(TksWriter::HashBits& bits, std::uint16_t nHash) {
+    bits[nHash / 64] |= std::uint64_t{1} << (nHash % 64);
 }
 
 // Checks that the writer has an open file.
@@ -165,7 +166,8 @@ ResultCode TksPubWriteStrConst(TksWriter* pWriter, const RbfRingBuf* pString, bo
                                TksStrForm eForm) {
     CheckOpen(pWriter);
     SYS_ASSERT(pString != nullptr);
-    std::vector<std::uint16_t> aWords;
+    std::vector<std::uint16_t>& aWords = pWriter->maStrWords;
+    aWords.clear();
     AppendStrConst(aWords, pString, fUpperCase, eForm);
     return TksPubWriteRecord(pWriter, aWords);
 }
@@ -205,7 +207,7 @@ ResultCode TksPubWriteDim(TksWriter* pWriter, std::uint16_t nOffset, std::uint16
         TksNameIndex& index =
             pWriter->meCurrentChain == TksChain::Global ? pWriter->mGlobalIndex : pWriter->mLocalIndex;
         index.Add(nHash, nStart);
-        MarkHashSeen(pWriter, nHash);
+        MarkHashSeen(pWriter->manDimHashSeen, nHash);
     }
     if (rc == 0 && nArrayLength == 0) {
         *pnArrayLenPos = static_cast<std::uint16_t>(nStart + TKS_DIM_POS_ARRAY_LEN);
@@ -258,7 +260,7 @@ ResultCode TksPubWriteLabel(TksWriter* pWriter, std::uint16_t nHash, bool fFunct
     }
     if (rc == 0) {
         pWriter->mLabelIndex.Add(nHash, nStart);
-        MarkHashSeen(pWriter, nHash);
+        MarkHashSeen(pWriter->manLabelHashSeen, nHash);
     }
     if (rc == 0 && pWriter->mnFirstLabel == TKS_PLACEHOLDER) {
         pWriter->mnFirstLabel = nStart;

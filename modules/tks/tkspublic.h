@@ -97,17 +97,35 @@ struct TksWriter {
     TksNameIndex mGlobalIndex;  // the global DIM chain
     TksNameIndex mLocalIndex;   // the local DIM chain, emptied as it begins and ends
     TksNameIndex mLabelIndex;   // the routine label chain
-    // One bit per name hash, set when a DIM or label record with that hash
-    // is written and never cleared: a clear bit tells at once that every
-    // lookup of the hash fails (most tokens of an expression are operators
-    // and numbers, looked up as names before anything else).
-    std::array<std::uint64_t, 0x10000 / 64> manHashSeen{};
+    // One bit per name hash for each kind of record, set when a DIM or a
+    // label record with that hash is written and never cleared: a clear bit
+    // tells at once that every lookup of the hash fails (most tokens of an
+    // expression are operators and numbers, looked up as names before
+    // anything else, and most statements start with a variable, looked up as
+    // a routine first).
+    using HashBits = std::array<std::uint64_t, 0x10000 / 64>;
+    // Words of a string-constant record being built, kept so that its room
+    // is allocated once for the file rather than once per string.
+    std::vector<std::uint16_t> maStrWords;
+    HashBits manDimHashSeen{};
+    HashBits manLabelHashSeen{};
 };
 
-// False when no DIM or label record with the hash was ever written, so that
-// TksPubLookupVar and TksPubLookupLabel fail for it; true says nothing.
-inline bool TksPubMayHoldHash(const TksWriter* pWriter, std::uint16_t nHash) {
-    return (pWriter->manHashSeen[nHash / 64] >> (nHash % 64)) & 1;
+// True when the hash's bit is set.
+inline bool TksPubHashBit(const TksWriter::HashBits& bits, std::uint16_t nHash) {
+    return (bits[nHash / 64] >> (nHash % 64)) & 1;
+}
+
+// False when no DIM record with the hash was ever written, so that
+// TksPubLookupVar fails for it in both chains; true says nothing.
+inline bool TksPubMayHoldVar(const TksWriter* pWriter, std::uint16_t nHash) {
+    return TksPubHashBit(pWriter->manDimHashSeen, nHash);
+}
+
+// False when no label record with the hash was ever written, so that
+// TksPubLookupLabel fails for it; true says nothing.
+inline bool TksPubMayHoldLabel(const TksWriter* pWriter, std::uint16_t nHash) {
+    return TksPubHashBit(pWriter->manLabelHashSeen, nHash);
 }
 
 // Form of a STRCONST record.

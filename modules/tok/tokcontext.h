@@ -108,6 +108,7 @@ struct TokContext {
     TokNestStack msNest;
     TokNameCache mNameCache;
     std::vector<TokCaseIndex> mCaseIndexes;  // the open SELECTs, innermost last
+    std::vector<std::uint8_t> maDecodedLiteral;  // the string literal being written, reused
 };
 
 // A variable as a symbol lookup finds it and the emitters address it.

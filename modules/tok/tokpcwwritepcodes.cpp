@@ -185,7 +185,7 @@ ResultCode WriteArrayAccess(TokContext* pCtx, Access eAccess, const TokVarDef* p
 // Byte sink of the string-literal emitter: collects decoded bytes, refusing
 // any beyond its bound.
 struct BoundedBytes {
-    std::vector<std::uint8_t> maBytes;
+    std::vector<std::uint8_t>& maBytes;
     std::size_t mnMax;
 };
 bool CollectByte(void* pSinkCtx, std::uint8_t byte) {
@@ -285,8 +285,9 @@ ResultCode TokPcwWriteStrLiteral(TokContext* pCtx, const RbfRingBuf* pLiteral) {
     TksWriter* pWriter = WriterOf(pCtx);
     SYS_ASSERT(pLiteral != nullptr);
     // Decoding never yields more bytes than it reads, so the literal's
-    // length bounds the temporary.
-    BoundedBytes decoded{{}, RbfPubGetDataLen(pLiteral)};
+    // length bounds the temporary, the context's buffer for decoded literals.
+    BoundedBytes decoded{pCtx->maDecodedLiteral, RbfPubGetDataLen(pLiteral)};
+    decoded.maBytes.clear();
     decoded.maBytes.reserve(decoded.mnMax);
     std::uint16_t nBytes = 0;
     const ResultCode rc = TksPubDeEscapeRing(pLiteral, CollectByte, &decoded, &nBytes);

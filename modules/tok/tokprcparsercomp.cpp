@@ -17,6 +17,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "kvgresultcodes.h"
@@ -319,7 +320,7 @@ struct EarlierCase {
 
 // Reads the case instruction at nAddr and compares its values with the new
 // instruction's spans.
-ResultCode ReadEarlierCase(TokContext* pCtx, std::uint16_t nAddr, const std::vector<CaseSpan>& aNew,
+ResultCode ReadEarlierCase(TokContext* pCtx, std::uint16_t nAddr, std::span<const CaseSpan> aNew,
                            bool fUnsigned, EarlierCase* pFound) {
     *pFound = EarlierCase{false, false, TKS_PLACEHOLDER};
     std::uint16_t nWord = 0;
@@ -374,7 +375,7 @@ ResultCode ReadEarlierCase(TokContext* pCtx, std::uint16_t nAddr, const std::vec
 // an address it has already seen, or at a word that is no case instruction,
 // so a damaged chain ends it rather than hang it.
 ResultCode CheckCaseDuplicates(TokContext* pCtx, std::uint16_t nSelect, std::uint16_t nNewInstr,
-                               const std::vector<CaseSpan>& aNew, bool fUnsigned) {
+                               std::span<const CaseSpan> aNew, bool fUnsigned) {
     std::uint16_t nAddr = 0;
     const auto nFirstSlot = static_cast<std::uint16_t>(nSelect + SELECT_FIRST_CASE_SLOT);
     if (const ResultCode rc = ReadWord(pCtx, nFirstSlot, &nAddr); RcIsFailure(rc)) return rc;
@@ -425,7 +426,7 @@ void IndexAdd(TokCaseIndex* pIndex, CaseSpan sSpan) {
 // the walk of the chain in the file, so the answer is always the walk's,
 // while a SELECT of many cases costs no walk per case.
 ResultCode CheckCaseValues(TokContext* pCtx, std::uint16_t nSelect, std::uint16_t nNewInstr,
-                           const std::vector<CaseSpan>& aNew, bool fUnsigned) {
+                           std::span<const CaseSpan> aNew, bool fUnsigned) {
     TokCaseIndex& sIndex = CaseIndexOf(pCtx, nSelect);
     bool fClash = false;
     for (const CaseSpan& sSpan : aNew) fClash = fClash || IndexClashes(sIndex, sSpan);
@@ -759,21 +760,22 @@ ResultCode TokPrcParseCASE(TokContext* pCtx, const TokRsrvdKey*) {
 
     const std::uint16_t nInstr = TokPcwCurrentPos(pCtx);
     pCase->mnAddr = nInstr;
-    std::vector<CaseSpan> aNew;
     if (eForm == CaseForm::List) {
         std::vector<std::int32_t> aValues;
         if (const ResultCode rc = WriteCaseList(pCtx, eVarType, nFirst, &aValues); RcIsFailure(rc)) return rc;
         pCase->mnAddr = nInstr + CASE_LONG_COUNT_POS;
+        std::vector<CaseSpan> aNew;
+        aNew.reserve(aValues.size());
         for (const std::int32_t nValue : aValues) {
             aNew.push_back(CaseSpan{OrderOf(nValue, fUnsigned), OrderOf(nValue, fUnsigned)});
         }
-    } else {
-        const bool fRange = eForm == CaseForm::Range;
-        const std::uint16_t nPCode = fRange ? TOK_PCODE_CASERANGE : TOK_PCODE_CASE;
-        if (const ResultCode rc = TokPcwWriteCase(pCtx, nPCode, eVarType, nFirst, nSecond); RcIsFailure(rc)) return rc;
-        aNew.push_back(CaseSpan{OrderOf(nFirst, fUnsigned), OrderOf(fRange ? nSecond : nFirst, fUnsigned)});
+        return CheckCaseValues(pCtx, nSelect, nInstr, aNew, fUnsigned);
     }
-    return CheckCaseValues(pCtx, nSelect, nInstr, aNew, fUnsigned);
+    const bool fRange = eForm == CaseForm::Range;
+    const std::uint16_t nPCode = fRange ? TOK_PCODE_CASERANGE : TOK_PCODE_CASE;
+    if (const ResultCode rc = TokPcwWriteCase(pCtx, nPCode, eVarType, nFirst, nSecond); RcIsFailure(rc)) return rc;
+    const CaseSpan sNew{OrderOf(nFirst, fUnsigned), OrderOf(fRange ? nSecond : nFirst, fUnsigned)};
+    return CheckCaseValues(pCtx, nSelect, nInstr, std::span<const CaseSpan>(&sNew, 1), fUnsigned);
 }
 
 // ENDSELECT

@@ -41,7 +41,7 @@ ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* p
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pName != nullptr && pVarDef != nullptr);
     const std::uint16_t nHash = NameHashOf(pCtx, pName);
-    if (!TksPubMayHoldHash(&pCtx->msWriter, nHash)) {
+    if (!TksPubMayHoldVar(&pCtx->msWriter, nHash)) {
         pVarDef->mMemSpace = KVLVARSPACE_GLOBAL;  // as after a search of both chains
         return TKS_VARIABLE_UNKNOWN;
     }
@@ -60,7 +60,7 @@ ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelIn
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     SYS_ASSERT(pName != nullptr);
     const std::uint16_t nHash = NameHashOf(pCtx, pName);
-    if (!TksPubMayHoldHash(&pCtx->msWriter, nHash)) return TOK_LABEL_MISSING;
+    if (!TksPubMayHoldLabel(&pCtx->msWriter, nHash)) return TOK_LABEL_MISSING;
     TksLabelRecord sRec{};
     const ResultCode rc = TksPubLookupLabel(&pCtx->msWriter, nHash, &sRec);
     if (rc > 255 || pInfo == nullptr) return rc;

@@ -202,15 +202,21 @@ TEST_F(WriterTest, LabelRecordsChainFromTheHeader) {
 TEST_F(WriterTest, EveryWrittenHashStaysPossibleAndOnlyThose) {
     Open();
     std::uint16_t nUnused = 0;
-    EXPECT_FALSE(TksPubMayHoldHash(&mWriter, 0x1111));
+    EXPECT_FALSE(TksPubMayHoldVar(&mWriter, 0x1111));
     ASSERT_EQ(TksPubWriteDim(&mWriter, 0, KVLTYPE_SLONG, 0x1111, 1, &nUnused), 0);
     TksPubBeginLocalChain(&mWriter);
     ASSERT_EQ(TksPubWriteDim(&mWriter, 0, KVLTYPE_SLONG, 0x3333, 1, &nUnused), 0);
     TksPubEndLocalChain(&mWriter);
     ASSERT_EQ(TksPubWriteLabel(&mWriter, 0xAAAA, false, KVLTYPE_ILLEGAL), 0);
-    for (const std::uint16_t nHash : {0x1111, 0x3333, 0xAAAA}) EXPECT_TRUE(TksPubMayHoldHash(&mWriter, nHash));
+    for (const std::uint16_t nHash : {0x1111, 0x3333}) {
+        EXPECT_TRUE(TksPubMayHoldVar(&mWriter, nHash));
+        EXPECT_FALSE(TksPubMayHoldLabel(&mWriter, nHash));
+    }
+    EXPECT_TRUE(TksPubMayHoldLabel(&mWriter, 0xAAAA));
+    EXPECT_FALSE(TksPubMayHoldVar(&mWriter, 0xAAAA));
     for (const std::uint16_t nHash : {0x0000, 0x1110, 0x1112, 0x3373, 0xFFFF}) {
-        EXPECT_FALSE(TksPubMayHoldHash(&mWriter, nHash));
+        EXPECT_FALSE(TksPubMayHoldVar(&mWriter, nHash));
+        EXPECT_FALSE(TksPubMayHoldLabel(&mWriter, nHash));
         TksDimRecord sDim{};
         TksLabelRecord sLabel{};
         EXPECT_EQ(TksPubLookupVar(&mWriter, TksChain::Global, nHash, &sDim), TKS_VARIABLE_UNKNOWN);
