@@ -193,8 +193,19 @@ bool FillBlock(DrvInputFile* pFile) {
 }
 
 // Reads at most DRV_MAX_LINE_CHARS characters up to and including the next
-// line feed; returns how many were read (0 at the end of the file).
-std::size_t ReadRawLine(DrvInputFile* pFile, char* pBuffer) {
+// line feed; returns them, empty at the end of the file. A line that lies
+// whole in the current block (nearly every line) is returned as a view of
+// the block, which stays valid until the next read; any other line is
+// assembled in pBuffer.
+std::string_view ReadRawLine(DrvInputFile* pFile, char* pBuffer) {
+    if (!FillBlock(pFile)) return {};
+    const char* pStart = pFile->mBlock.data() + pFile->mnNext;
+    const std::size_t nInBlock = std::min(pFile->mBlock.size() - pFile->mnNext, DRV_MAX_LINE_CHARS);
+    if (const auto* pLineFeed = static_cast<const char*>(std::memchr(pStart, '\n', nInBlock))) {
+        const auto nTake = static_cast<std::size_t>(pLineFeed - pStart) + 1;
+        pFile->mnNext += nTake;
+        return {pStart, nTake};
+    }
     std::size_t nRead = 0;
     while (nRead < DRV_MAX_LINE_CHARS && FillBlock(pFile)) {
         const char* pFrom = pFile->mBlock.data() + pFile->mnNext;
@@ -206,35 +217,35 @@ std::size_t ReadRawLine(DrvInputFile* pFile, char* pBuffer) {
         pFile->mnNext += nTake;
         if (pLineFeed != nullptr) break;
     }
-    return nRead;
+    return {pBuffer, nRead};
 }
 
-// Reads the next line of the source, resuming suspended files as include
-// files end; cuts it at a zero byte and drops trailing blanks and control
-// characters. Returns false at the end of all input or when a file fails
-// to read (mfReadFailed). Counts the line in the line number either way.
-bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::size_t* pnLen) {
-    std::size_t nRead = 0;
+// Reads the next line of the source into *pLine, resuming suspended files as
+// include files end; cuts it at a zero byte and drops trailing blanks and
+// control characters. Returns false at the end of all input or when a file
+// fails to read (mfReadFailed). Counts the line in the line number either
+// way.
+bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::string_view* pLine) {
+    std::string_view raw;
     for (;;) {
-        nRead = ReadRawLine(&pReader->mInput, pBuffer);
+        raw = ReadRawLine(&pReader->mInput, pBuffer);
         // A file that fails to read (a folder, a device error) is no end of
         // input, and the part of a line read before the failure is no line.
         if (pReader->mInput.mfReadFailed) {
             pReader->mfReadFailed = true;
-            nRead = 0;
+            raw = {};
             break;
         }
-        if (nRead > 0) break;
+        if (!raw.empty()) break;
         if (!DrvIncludePop(pReader)) break;
     }
     ++pReader->mnLineNumber;
     // A source line is text: it ends at a zero byte, whatever follows it.
-    const auto* pZero = static_cast<const char*>(std::memchr(pBuffer, '\0', nRead));
-    std::size_t nLen = pZero != nullptr ? static_cast<std::size_t>(pZero - pBuffer) : nRead;
-    while (nLen > 0 && static_cast<signed char>(pBuffer[nLen - 1]) <= DRV_MAX_BLANK) --nLen;
-    pBuffer[nLen] = '\0';
-    *pnLen = nLen;
-    return nRead > 0;
+    const auto* pZero = static_cast<const char*>(std::memchr(raw.data(), '\0', raw.size()));
+    std::size_t nLen = pZero != nullptr ? static_cast<std::size_t>(pZero - raw.data()) : raw.size();
+    while (nLen > 0 && static_cast<signed char>(raw[nLen - 1]) <= DRV_MAX_BLANK) --nLen;
+    *pLine = raw.substr(0, nLen);
+    return !raw.empty();
 }
 
 // Prints a line feed and the report's separator line.
@@ -348,19 +359,19 @@ int CompileLine(DrvCompile* pCompile, std::string_view rawLine) {
     return DRV_OK;
 }
 
-// Reads the next source line into the line buffer and counts it.
-bool NextLine(DrvCompile* pCompile, std::size_t* pnLen) {
-    const bool fRead = ReadSourceLine(pCompile->mpReader, pCompile->mpLine, pnLen);
+// Reads the next source line and counts it.
+bool NextLine(DrvCompile* pCompile, std::string_view* pLine) {
+    const bool fRead = ReadSourceLine(pCompile->mpReader, pCompile->mpLine, pLine);
     if (fRead) ++pCompile->mnTotalLines;
     return fRead;
 }
 
 // The line loop; returns the driver status after the last line.
 int CompileLines(DrvCompile* pCompile) {
-    std::size_t nLen = 0;
-    for (bool fRead = NextLine(pCompile, &nLen); fRead; fRead = NextLine(pCompile, &nLen)) {
-        if (nLen == 0) continue;
-        if (const int status = CompileLine(pCompile, std::string_view(pCompile->mpLine, nLen)); status != DRV_OK) return status;
+    std::string_view line;
+    for (bool fRead = NextLine(pCompile, &line); fRead; fRead = NextLine(pCompile, &line)) {
+        if (line.empty()) continue;
+        if (const int status = CompileLine(pCompile, line); status != DRV_OK) return status;
     }
     if (pCompile->mpReader->mfReadFailed) {
         SysPubPrintf("[ERROR] Failed to read input file <%s>\n\n", pCompile->mpReader->mCurrentName.c_str());
