@@ -95,6 +95,7 @@ struct DrvInputFile {
     std::vector<char> mBlock;  // the last block read
     std::size_t mnNext = 0;    // its first byte not yet taken
     bool mfReadFailed = false; // a read of the file failed (only reads change it)
+    bool mfBlockHasZero = false;  // a zero byte stands somewhere in the block
 };
 
 // A file suspended by an include request.
@@ -188,6 +189,7 @@ bool FillBlock(DrvInputFile* pFile) {
     pFile->mBlock.resize(DRV_READ_BLOCK);
     pFile->mBlock.resize(FsaTgtRead(pFile->mBlock.data(), 1, DRV_READ_BLOCK, pFile->mpFile.get()));
     pFile->mfReadFailed = FsaTgtReadFailed(pFile->mpFile.get());
+    pFile->mfBlockHasZero = std::memchr(pFile->mBlock.data(), '\0', pFile->mBlock.size()) != nullptr;
     pFile->mnNext = 0;
     return !pFile->mBlock.empty();
 }
@@ -196,14 +198,17 @@ bool FillBlock(DrvInputFile* pFile) {
 // line feed; returns them, empty at the end of the file. A line that lies
 // whole in the current block (nearly every line) is returned as a view of
 // the block, which stays valid until the next read; any other line is
-// assembled in pBuffer.
-std::string_view ReadRawLine(DrvInputFile* pFile, char* pBuffer) {
+// assembled in pBuffer. *pfMayHoldZero is false when the line holds no zero
+// byte (its block has none).
+std::string_view ReadRawLine(DrvInputFile* pFile, char* pBuffer, bool* pfMayHoldZero) {
+    *pfMayHoldZero = true;
     if (!FillBlock(pFile)) return {};
     const char* pStart = pFile->mBlock.data() + pFile->mnNext;
     const std::size_t nInBlock = std::min(pFile->mBlock.size() - pFile->mnNext, DRV_MAX_LINE_CHARS);
     if (const auto* pLineFeed = static_cast<const char*>(std::memchr(pStart, '\n', nInBlock))) {
         const auto nTake = static_cast<std::size_t>(pLineFeed - pStart) + 1;
         pFile->mnNext += nTake;
+        *pfMayHoldZero = pFile->mfBlockHasZero;
         return {pStart, nTake};
     }
     std::size_t nRead = 0;
@@ -227,8 +232,9 @@ std::string_view ReadRawLine(DrvInputFile* pFile, char* pBuffer) {
 // way.
 bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::string_view* pLine) {
     std::string_view raw;
+    bool fMayHoldZero = true;
     for (;;) {
-        raw = ReadRawLine(&pReader->mInput, pBuffer);
+        raw = ReadRawLine(&pReader->mInput, pBuffer, &fMayHoldZero);
         // A file that fails to read (a folder, a device error) is no end of
         // input, and the part of a line read before the failure is no line.
         if (pReader->mInput.mfReadFailed) {
@@ -241,7 +247,7 @@ bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::string_view* p
     }
     ++pReader->mnLineNumber;
     // A source line is text: it ends at a zero byte, whatever follows it.
-    const auto* pZero = static_cast<const char*>(std::memchr(raw.data(), '\0', raw.size()));
+    const auto* pZero = fMayHoldZero ? static_cast<const char*>(std::memchr(raw.data(), '\0', raw.size())) : nullptr;
     std::size_t nLen = pZero != nullptr ? static_cast<std::size_t>(pZero - raw.data()) : raw.size();
     while (nLen > 0 && static_cast<signed char>(raw[nLen - 1]) <= DRV_MAX_BLANK) --nLen;
     *pLine = raw.substr(0, nLen);

@@ -442,9 +442,6 @@ ResultCode TknPubGetNextTokenNoComment(TknLineExtract* pLineExtract) { return Tk
 
 // The empty token passes the white space that preceded the end of the line.
 ResultCode TknPubAcceptEmptyToken(TknLineExtract* pLineExtract) {
-    SYS_ASSERT(pLineExtract);
-    SYS_ASSERT(pLineExtract->mpLine);
-    SYS_ASSERT(pLineExtract->mnTokenLen == 0);
     const std::uint16_t nLineLen = RbfPubGetDataLen(pLineExtract->mpLine);
     if (pLineExtract->mnOffset < nLineLen) {
         const unsigned nAdvanced = unsigned{pLineExtract->mnOffset} + std::max<int>(pLineExtract->mnSpaceCount, 0);

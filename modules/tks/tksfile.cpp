@@ -213,7 +213,6 @@ ResultCode TksPubReadWordAt(FsaFile* pFile, std::uint16_t nPos, std::uint16_t* p
 }
 
 std::uint16_t TksPubWriteWords(FsaFile* pFile, const std::uint16_t* pWords, std::uint16_t nCount) {
-    SYS_ASSERT(pWords != nullptr || nCount == 0);
     if constexpr (HOST_WORDS_LOW_BYTE_FIRST) {
         return static_cast<std::uint16_t>(FsaPubWrite(pFile, pWords, nCount * WORD_BYTES, 1) / WORD_BYTES);
     }

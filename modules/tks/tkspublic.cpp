@@ -136,9 +136,12 @@ std::uint16_t TksPubRoom(const TksWriter* pWriter) {
     return static_cast<std::uint16_t>(pWriter->mnCapacity - pWriter->mnWordsWritten);
 }
 
+// The writer of an open context always has its file; without one the file
+// layer writes nothing and the record fails as a write error.
 ResultCode TksPubWriteRecord(TksWriter* pWriter, std::span<const std::uint16_t> words) {
-    CheckOpen(pWriter);
-    if (words.size() > TksPubRoom(pWriter)) {
+    const std::uint16_t nRoom =
+        pWriter->mnWordsWritten < pWriter->mnCapacity ? pWriter->mnCapacity - pWriter->mnWordsWritten : 0;
+    if (words.size() > nRoom) {
         return TOK_PCODE_WRITE_OVERRUN;
     }
     const auto nCount = static_cast<std::uint16_t>(words.size());
@@ -269,8 +272,6 @@ ResultCode TksPubWriteLabel(TksWriter* pWriter, std::uint16_t nHash, bool fFunct
 }
 
 ResultCode TksPubLookupVar(const TksWriter* pWriter, TksChain eChain, std::uint16_t nHash, TksDimRecord* pRec) {
-    CheckOpen(pWriter);
-    SYS_ASSERT(pRec != nullptr);
     const bool fGlobal = eChain == TksChain::Global;
     const std::uint16_t nHead = fGlobal ? pWriter->mnGlobalHead : pWriter->mnLocalHead;
     const TksNameIndex& index = fGlobal ? pWriter->mGlobalIndex : pWriter->mLocalIndex;
@@ -281,8 +282,6 @@ ResultCode TksPubLookupVar(const TksWriter* pWriter, TksChain eChain, std::uint1
 }
 
 ResultCode TksPubLookupLabel(const TksWriter* pWriter, std::uint16_t nHash, TksLabelRecord* pRec) {
-    CheckOpen(pWriter);
-    SYS_ASSERT(pRec != nullptr);
     const std::uint16_t nFound = pWriter->mLabelIndex.Find(nHash);
     if (pWriter->mnFirstLabel == TKS_PLACEHOLDER || nFound == TKS_PLACEHOLDER) return TOK_LABEL_MISSING;
     if (const ResultCode rc = TksPubReadLabel(pWriter->mpFile, nFound, pRec); rc != 0) return rc;

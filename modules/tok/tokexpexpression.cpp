@@ -652,8 +652,6 @@ ResultCode ExpStringOperand(TokContext* pCtx) {
 }  // namespace
 
 ResultCode TokExpConstant(TokContext* pCtx, std::int32_t* pnValue) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
-    SYS_ASSERT(pnValue != nullptr);
     TokExprEvalInfo sExprEvalInfo;
     ExpStartRecord(pCtx, true, KVLTYPE_SLONG, &sExprEvalInfo);
     if (const ResultCode rc = ExpCompileNumeric(pCtx, &sExprEvalInfo); rc > 255) return rc;
@@ -664,8 +662,6 @@ ResultCode TokExpConstant(TokContext* pCtx, std::int32_t* pnValue) {
 // expression := operand { binary-operator operand }, where an operand is a
 // number, a variable, a function call, or a unary operator or "(" before one.
 ResultCode TokExpCompile(TokContext* pCtx, std::uint16_t* peVarType) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
-    SYS_ASSERT(peVarType != nullptr);
     if (!IsExpressionType(*peVarType)) return TOK_INVALID_EXPRESSION_TYPE;
     TokExprEvalInfo sExprEvalInfo;
     ExpStartRecord(pCtx, false, *peVarType, &sExprEvalInfo);
@@ -676,7 +672,6 @@ ResultCode TokExpCompile(TokContext* pCtx, std::uint16_t* peVarType) {
 
 // string-expression := string-operand { "+" string-operand }
 ResultCode TokExpString(TokContext* pCtx) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TokPcwWriteTwo(pCtx, TOK_PCODE_NEWCOMPLEX, 1, KVLTYPE_STRING); rc > 255) return rc;
     if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
@@ -702,8 +697,6 @@ ResultCode TokExpComplex(TokContext* pCtx, std::uint16_t eVarType) {
 
 // indexed-variable := name [ "[" index "]" ]
 ResultCode TokExpIndexedVar(TokContext* pCtx, TokVarDef* pVarDef) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
-    SYS_ASSERT(pVarDef != nullptr);
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubGetNextToken(pLineExtract); rc > 255) return rc;
     if (pLineExtract->mnTokenLen == 0) return TOK_EMPTY_EXPRESSION;

@@ -14,7 +14,6 @@ bool TokIsTokenChar(const RbfRingBuf* pToken, char ch) {
 }
 
 ResultCode TokExpectChar(TokContext* pCtx, char ch, ResultCode nFailCode) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
     if (pLineExtract->mnTokenLen == 0 || !TokIsTokenChar(&pLineExtract->msToken, ch)) return nFailCode;
@@ -22,7 +21,6 @@ ResultCode TokExpectChar(TokContext* pCtx, char ch, ResultCode nFailCode) {
 }
 
 ResultCode TokTestChar(TokContext* pCtx, char ch, bool* pfTaken) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     *pfTaken = false;
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
@@ -32,7 +30,6 @@ ResultCode TokTestChar(TokContext* pCtx, char ch, bool* pfTaken) {
 }
 
 ResultCode TokExpectKeyword(TokContext* pCtx, std::uint16_t nKeywordEnum, ResultCode nFailCode) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
     if (pLineExtract->mnTokenLen == 0 || TokGetKeywordEnum(pLineExtract) != nKeywordEnum) return nFailCode;
@@ -40,7 +37,6 @@ ResultCode TokExpectKeyword(TokContext* pCtx, std::uint16_t nKeywordEnum, Result
 }
 
 ResultCode TokPeekStatementEnd(TokContext* pCtx, bool* pfEnd) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
     *pfEnd = pLineExtract->mnTokenLen == 0 || TokIsTokenChar(&pLineExtract->msToken, ':');

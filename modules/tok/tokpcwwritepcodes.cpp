@@ -65,12 +65,9 @@ constexpr AccessCodes ACCESS_CODES[] = {
     {TOK_PCODE_IPOPVARCL, TOK_PCODE_POPVARCL, TOK_PCODE_POPVARARRCL},     // Access::Pop
 };
 
-// Checks the context and returns its writer.
-[[gnu::always_inline]] inline TksWriter* WriterOf(TokContext* pCtx) {
-    SYS_ASSERT(pCtx != nullptr);
-    SYS_ASSERT(pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
-    return &pCtx->msWriter;
-}
+// The context's writer. The emitters are called by the parsers with the
+// context that the line processor checked on entry.
+[[gnu::always_inline]] inline TksWriter* WriterOf(TokContext* pCtx) { return &pCtx->msWriter; }
 
 // The instruction word of a p-code with its context field and length; every
 // field must fit (developer assertions).

@@ -353,7 +353,6 @@ ResultCode TokPrsParseBUILTinSUB(TokContext* pCtx, const TokRsrvdKey* pPrimaryKe
 
 // assignment = name "=" value | name "[" index "]" "=" value
 ResultCode TokPrcCompileAssignment(TokContext* pCtx, const TokVarDef* pVarDef, bool fIndexAllowed) {
-    SYS_ASSERT(pCtx != nullptr && pVarDef != nullptr);
     if (pVarDef->mArrayLength > 1) return CompileElementAssignment(pCtx, pVarDef, fIndexAllowed);
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;

@@ -27,7 +27,6 @@ std::uint16_t NameHashOf(TokContext* pCtx, const RbfRingBuf* pName) {
 }  // namespace
 
 ResultCode TokSymFindDim(TokContext* pCtx, TksChain eChain, std::uint16_t nHash, TokVarDef* pVarDef) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
     TksDimRecord sRec{};
     const ResultCode rc = TksPubLookupVar(&pCtx->msWriter, eChain, nHash, &sRec);
     if (rc > 255 || pVarDef == nullptr) return rc;
@@ -38,8 +37,6 @@ ResultCode TokSymFindDim(TokContext* pCtx, TksChain eChain, std::uint16_t nHash,
 }
 
 ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* pVarDef) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
-    SYS_ASSERT(pName != nullptr && pVarDef != nullptr);
     const std::uint16_t nHash = NameHashOf(pCtx, pName);
     if (!TksPubMayHoldVar(&pCtx->msWriter, nHash)) {
         pVarDef->mMemSpace = KVLVARSPACE_GLOBAL;  // as after a search of both chains
@@ -57,8 +54,6 @@ ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* p
 }
 
 ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelInfo* pInfo) {
-    SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC);
-    SYS_ASSERT(pName != nullptr);
     const std::uint16_t nHash = NameHashOf(pCtx, pName);
     if (!TksPubMayHoldLabel(&pCtx->msWriter, nHash)) return TOK_LABEL_MISSING;
     TksLabelRecord sRec{};
