@@ -247,7 +247,8 @@ bool ReadSourceLine(DrvSourceReader* pReader, char* pBuffer, std::string_view* p
     }
     ++pReader->mnLineNumber;
     // A source line is text: it ends at a zero byte, whatever follows it.
-    const auto* pZero = fMayHoldZero ? static_cast<const char*>(std::memchr(raw.data(), '\0', raw.size())) : nullptr;
+    const bool fSearchZero = fMayHoldZero && !raw.empty();  // an empty view may have no data at all
+    const auto* pZero = fSearchZero ? static_cast<const char*>(std::memchr(raw.data(), '\0', raw.size())) : nullptr;
     std::size_t nLen = pZero != nullptr ? static_cast<std::size_t>(pZero - raw.data()) : raw.size();
     while (nLen > 0 && static_cast<signed char>(raw[nLen - 1]) <= DRV_MAX_BLANK) --nLen;
     *pLine = raw.substr(0, nLen);
