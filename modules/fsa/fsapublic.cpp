@@ -80,6 +80,10 @@ struct FsaFile {
     // has room for a whole medium from the start, zero bytes beyond its end,
     // so that a write is a copy.
     std::vector<std::uint8_t, FsaZeroedAllocator<std::uint8_t>> mImage;
+    // What the medium type and the open mode allow, decided once at open,
+    // since every record read and write asks.
+    bool mfReadable = false;
+    bool mfWritable = false;
     std::size_t mnLength = 0;
     std::size_t mnPos = 0;             // byte position of the next read or write
     FsaTgtOutput mOutput;              // where a written image is stored
@@ -100,14 +104,10 @@ bool IsUsable(const FsaFile* pFile) {
 }
 
 // True for a usable record whose mode allows reading (a "wb" file does not).
-bool CanRead(const FsaFile* pFile) {
-    return IsUsable(pFile) && pFile->mnOpenMode != FSA_MODE_WRITE;
-}
+bool CanRead(const FsaFile* pFile) { return pFile != nullptr && pFile->mfReadable; }
 
 // True for a usable record whose mode allows writing (an "rb" file does not).
-bool CanWrite(const FsaFile* pFile) {
-    return IsUsable(pFile) && pFile->mnOpenMode != FSA_MODE_READ;
-}
+bool CanWrite(const FsaFile* pFile) { return pFile != nullptr && pFile->mfWritable; }
 
 // Copies nBytes between two buffers that do not overlap. Records are a few
 // words long, so copies of 2 to 16 bytes are done as two fixed-size moves
@@ -270,6 +270,8 @@ FsaFile* FsaPubOpen(std::uint16_t nMedium, const RbfRingBuf* pName, std::uint16_
     }
     pFile->mnMediumType = nMedium;
     pFile->mnOpenMode = nMode;
+    pFile->mfReadable = IsUsable(pFile.get()) && nMode != FSA_MODE_WRITE;
+    pFile->mfWritable = IsUsable(pFile.get()) && nMode != FSA_MODE_READ;
     try {
         *pResult = OpenOnHost(pFile.get());
     } catch (const std::bad_alloc&) {

@@ -38,6 +38,14 @@ constexpr std::uint16_t CrcUpdateByteFast(std::uint16_t nReg, std::uint8_t ch) {
 static_assert(CrcUpdateByteFast(0xFFFF, 'A') == CrcUpdateByte(0xFFFF, 'A'));
 static_assert(CrcUpdateByteFast(0x1234, 0xC3) == CrcUpdateByte(0x1234, 0xC3));
 
+// The case folding of every byte value, so that a name byte costs one
+// lookup more than a plain one.
+constexpr std::array<std::uint8_t, 256> kaFoldedBytes = [] {
+    std::array<std::uint8_t, 256> aFolded{};
+    for (unsigned n = 0; n < 256; ++n) aFolded[n] = MscPubFoldCase(static_cast<std::uint8_t>(n));
+    return aFolded;
+}();
+
 // Characters that may never appear in a file name besides the control and
 // non-ASCII bytes.
 constexpr char FILE_NAME_FORBIDDEN[] = "\"*:<>?|";
@@ -45,7 +53,7 @@ constexpr char FILE_NAME_FORBIDDEN[] = "\"*:<>?|";
 }  // namespace
 
 std::uint16_t MscPubCrc16UpdateNoCase(std::uint16_t nReg, const std::uint8_t* pData, std::size_t nLen) {
-    for (std::size_t i = 0; i < nLen; ++i) nReg = CrcUpdateByteFast(nReg, MscPubFoldCase(pData[i]));
+    for (std::size_t i = 0; i < nLen; ++i) nReg = CrcUpdateByteFast(nReg, kaFoldedBytes[pData[i]]);
     return nReg;
 }
 

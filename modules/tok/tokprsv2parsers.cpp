@@ -53,6 +53,7 @@ struct TokVarDeclare {
     RbfRingBuf mName;  // a view into the line
     std::uint16_t meVarType;
     std::int32_t mArraySize;
+    std::uint16_t mnHash;  // the name's hash
 };
 
 bool IsNameStart(std::uint8_t c) {
@@ -90,11 +91,15 @@ void NameCacheAdd(TokContext* pCtx, std::uint16_t nHash, const RbfRingBuf* pName
 // name [ "[" constexpr "]" ]
 ResultCode DeclareName(TokContext* pCtx, TokVarDeclare* pDecl, std::uint16_t nPermissions) {
     if (const ResultCode rc = TokPrsCheckName(pCtx); rc > 255) return rc;
-    pDecl->mName = pCtx->msLineExtract.msToken;
-    const ResultCode rcLabel = TokSymFindLabel(pCtx, &pDecl->mName, nullptr);
+    // The name is the current token: its hash is computed once for the
+    // lookups and the record.
+    const RbfRingBuf* pName = &pCtx->msLineExtract.msToken;
+    pDecl->mName = *pName;
+    pDecl->mnHash = TokSymNameHash(pCtx, pName);
+    const ResultCode rcLabel = TokSymFindLabel(pCtx, pName, nullptr);
     if (rcLabel == SUCCESS) return TOK_NAME_DUPLICATEorCOLLISION;
     if (rcLabel != TOK_LABEL_MISSING) return rcLabel;
-    const ResultCode rcVar = TokPrsFindVarForDeclare(pCtx, &pDecl->mName);
+    const ResultCode rcVar = TokPrsFindVarForDeclare(pCtx, pName);
     if (rcVar == SUCCESS) return TOK_NAME_DUPLICATEorCOLLISION;
     if (rcVar != TKS_VARIABLE_UNKNOWN) return rcVar;
     pDecl->mFlags |= DECL_FLAG_NAME;
@@ -141,7 +146,7 @@ ResultCode DeclareType(TokContext* pCtx, TokVarDeclare* pDecl) {
 // declarator := [ BYREF | BYVAL ] name [ "[" size "]" ] [ AS type ]
 // No name read (mFlags without DECL_FLAG_NAME) when the item is empty.
 ResultCode Declarator(TokContext* pCtx, TokVarDeclare* pDecl, std::uint16_t nPermissions) {
-    *pDecl = TokVarDeclare{0, RbfRingBuf{}, KVLTYPE_EMPTY, 0};
+    *pDecl = TokVarDeclare{0, RbfRingBuf{}, KVLTYPE_EMPTY, 0, 0};
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;
     if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
     if (pLineExtract->mnTokenLen == 0) return SUCCESS;
@@ -182,7 +187,7 @@ ResultCode DeclareOne(TokContext* pCtx, std::uint16_t eSpace, const TokVarDeclar
     if (fSimple && (nCounter & 1u) != 0) ++nCounter;  // a simple value starts at an even offset
     SYS_ASSERT(pDecl->mArraySize >= 1 && pDecl->mArraySize <= TOK_ARRAY_MAX_LEN);
     const auto nArraySize = static_cast<std::uint16_t>(pDecl->mArraySize);
-    const std::uint16_t nHash = TknPubNameHash(&pDecl->mName);
+    const std::uint16_t nHash = pDecl->mnHash;
     if (const ResultCode rc = TksPubWriteDim(pWriter, nCounter, eVarType, nHash, nArraySize, nullptr); rc > 255) {
         return rc;
     }
@@ -264,7 +269,7 @@ ResultCode TokPrsCheckName(TokContext* pCtx) {
 
 ResultCode TokPrsFindVarForDeclare(TokContext* pCtx, const RbfRingBuf* pName) {
     SYS_ASSERT(pCtx != nullptr && pCtx->mnMagicNumber == TOK_CONTEXT_MAGIC && pName != nullptr);
-    const std::uint16_t nHash = TknPubNameHash(pName);
+    const std::uint16_t nHash = TokSymNameHash(pCtx, pName);
     if (!IsInRoutine(pCtx)) return TokSymFindDim(pCtx, TksChain::Global, nHash, nullptr);
     const ResultCode rc = TokSymFindDim(pCtx, TksChain::Local, nHash, nullptr);
     if (rc == TKS_VARIABLE_UNKNOWN && TokPrsNameCacheCollides(pCtx, nHash, pName)) {
@@ -275,6 +280,9 @@ ResultCode TokPrsFindVarForDeclare(TokContext* pCtx, const RbfRingBuf* pName) {
 
 bool TokPrsNameCacheCollides(const TokContext* pCtx, std::uint16_t nHash, const RbfRingBuf* pName) {
     SYS_ASSERT(pCtx != nullptr && pName != nullptr);
+    // Every global in the cache was written as a DIM record first, so a hash
+    // that no DIM record carries is in no entry.
+    if (!TksPubMayHoldVar(&pCtx->msWriter, nHash)) return false;
     for (const TokNameCacheEntry& entry : pCtx->mNameCache) {
         if (entry.mnHash == nHash && !RbfPubIsEqualStringNoCase(pName, entry.mName.c_str())) return true;
     }

@@ -15,16 +15,10 @@
 #include "tkspublic.h"
 #include "tokvocabulary.h"
 
-namespace {
-
-// Name hash of a name; the current token's is computed once and kept, since
-// an operand is looked up as a variable and then as a routine.
-std::uint16_t NameHashOf(TokContext* pCtx, const RbfRingBuf* pName) {
+std::uint16_t TokSymNameHash(TokContext* pCtx, const RbfRingBuf* pName) {
     if (pName == &pCtx->msLineExtract.msToken) return TknPubTokenHash(&pCtx->msLineExtract);
     return TknPubNameHash(pName);
 }
-
-}  // namespace
 
 ResultCode TokSymFindDim(TokContext* pCtx, TksChain eChain, std::uint16_t nHash, TokVarDef* pVarDef) {
     TksDimRecord sRec{};
@@ -37,7 +31,7 @@ ResultCode TokSymFindDim(TokContext* pCtx, TksChain eChain, std::uint16_t nHash,
 }
 
 ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* pVarDef) {
-    const std::uint16_t nHash = NameHashOf(pCtx, pName);
+    const std::uint16_t nHash = TokSymNameHash(pCtx, pName);
     if (!TksPubMayHoldVar(&pCtx->msWriter, nHash)) {
         pVarDef->mMemSpace = KVLVARSPACE_GLOBAL;  // as after a search of both chains
         return TKS_VARIABLE_UNKNOWN;
@@ -54,7 +48,7 @@ ResultCode TokSymFindVar(TokContext* pCtx, const RbfRingBuf* pName, TokVarDef* p
 }
 
 ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelInfo* pInfo) {
-    const std::uint16_t nHash = NameHashOf(pCtx, pName);
+    const std::uint16_t nHash = TokSymNameHash(pCtx, pName);
     if (!TksPubMayHoldLabel(&pCtx->msWriter, nHash)) return TOK_LABEL_MISSING;
     TksLabelRecord sRec{};
     const ResultCode rc = TksPubLookupLabel(&pCtx->msWriter, nHash, &sRec);

@@ -29,6 +29,10 @@ struct TokLabelInfo {
     std::uint16_t meRetType;   // FUNCTION only: its return type code
 };
 
+// Name hash of a name; the current token's is computed once and kept, since
+// a token is looked up as a variable and as a routine.
+std::uint16_t TokSymNameHash(TokContext* pCtx, const RbfRingBuf* pName);
+
 // Finds a name hash in the global or the local DIM chain and fills the
 // definition's offset, type and array length when pVarDef is not null; the
 // memory space is the caller's, who knows which chain it asked for.

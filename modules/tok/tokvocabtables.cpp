@@ -488,8 +488,8 @@ constexpr bool TokRowFollows(const char* pPrev, const char* pNext) {
     return prev.size() < next.size() || (prev.size() == next.size() && prev < next);
 }
 
-// True when every row before the terminator carries a name in stored order
-// and the terminator is the last row.
+// True when every row before the terminator carries a name in stored order,
+// the quick codes never fall, and the terminator is the last row.
 template <typename Row, std::size_t N>
 constexpr bool TokIsQuickCodeTable(const Row (&aTable)[N]) {
     for (std::size_t i = 0; i + 1 < N; ++i) {
@@ -497,6 +497,10 @@ constexpr bool TokIsQuickCodeTable(const Row (&aTable)[N]) {
             return false;
         }
         if (i > 0 && !TokRowFollows(aTable[i - 1].mpName, aTable[i].mpName)) {
+            return false;
+        }
+        // The lookups stop at the first row whose quick code is larger.
+        if (i > 0 && aTable[i - 1].mnQuickCode > aTable[i].mnQuickCode) {
             return false;
         }
     }

@@ -34,8 +34,10 @@ const Row* TokFindByQuickCode(const Row* pTable, const TknLineExtract* pLineExtr
     if (nQuickCode == 0) {
         return nullptr;
     }
+    // The rows are in rising quick-code order (checked where the tables are
+    // made), so the search ends at the first larger one.
     const Row* pRow = pTable;
-    while (pRow->mnQuickCode != 0 && pRow->mnQuickCode != nQuickCode) {
+    while (pRow->mnQuickCode != 0 && pRow->mnQuickCode < nQuickCode) {
         ++pRow;
     }
     for (; pRow->mnQuickCode == nQuickCode; ++pRow) {
