@@ -344,9 +344,8 @@ ResultCode TknScanLine(TknLineExtract* pLineExtract, bool fComments) {
 [[gnu::noinline]] ResultCode TknPubScanAndKeep(TknLineExtract* pLineExtract, bool fComments) {
     const std::uint16_t nScanFrom = pLineExtract->mnOffset;
     const ResultCode nResult = TknScanLine(pLineExtract, fComments);
-    pLineExtract->mfScanKept = pLineExtract->mnOffset == nScanFrom;
-    pLineExtract->mfScanComments = fComments;
-    pLineExtract->mnScanFrom = nScanFrom;
+    // A comment moves the offset: such a scan is not kept.
+    pLineExtract->mnScanKey = pLineExtract->mnOffset == nScanFrom ? TknScanKey(nScanFrom, fComments) : 0;
     pLineExtract->mnScanResult = nResult;
     return nResult;
 }
@@ -359,10 +358,7 @@ namespace {
 ResultCode TknScan(TknLineExtract* pLineExtract, bool fComments) {
     SYS_ASSERT(pLineExtract);
     SYS_ASSERT(pLineExtract->mpLine);
-    if (pLineExtract->mfScanKept && pLineExtract->mnScanFrom == pLineExtract->mnOffset &&
-        pLineExtract->mfScanComments == fComments) {
-        return pLineExtract->mnScanResult;
-    }
+    if (pLineExtract->mnScanKey == TknScanKey(pLineExtract->mnOffset, fComments)) return pLineExtract->mnScanResult;
     return TknPubScanAndKeep(pLineExtract, fComments);
 }
 
@@ -434,7 +430,7 @@ void TknPubLineExtractInit(TknLineExtract* pLineExtract, const RbfRingBuf* pSrcL
 void TknPubLineExtractReset(TknLineExtract* pLineExtract) {
     SYS_ASSERT(pLineExtract);
     pLineExtract->mnOffset = 0;
-    pLineExtract->mfScanKept = false;
+    pLineExtract->mnScanKey = 0;
     TknClearToken(pLineExtract);
 }
 

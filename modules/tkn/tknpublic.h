@@ -21,13 +21,18 @@ struct TknLineExtract {
     bool mfTokenHashKept;
     std::uint16_t mnTokenHash;
     // The last scan, kept so that peeking at a token and then taking it scans
-    // the line once: the offset it started from, whether it recognised
-    // comments, and its result. The token fields above are that scan's.
-    bool mfScanKept;
-    bool mfScanComments;
-    std::uint16_t mnScanFrom;
+    // the line once: its key (see TknScanKey; 0 when none is kept) and its
+    // result. The token fields above are that scan's.
+    std::uint32_t mnScanKey;
     ResultCode mnScanResult;
 };
+
+// The key of a scan: the offset it starts from and whether it recognises
+// comments, in one word that is never 0, so that a kept scan is found by one
+// comparison.
+constexpr std::uint32_t TknScanKey(std::uint16_t nOffset, bool fComments) {
+    return (std::uint32_t{nOffset} << 2) | 2u | (fComments ? 1u : 0u);
+}
 
 // Quick code of a name: length (at most 255) times 256 plus its upper-cased
 // first byte; 0 for an empty name. Vocabulary tables carry the same code in
@@ -52,10 +57,7 @@ void TknPubLineExtractReset(TknLineExtract* pLineExtract);
 // from it (a comment moves the offset, so its scan is never kept).
 ResultCode TknPubScanAndKeep(TknLineExtract* pLineExtract, bool fComments);
 inline ResultCode TknPubPeekNextToken(TknLineExtract* pLineExtract) {
-    if (pLineExtract->mfScanKept && pLineExtract->mnScanFrom == pLineExtract->mnOffset &&
-        pLineExtract->mfScanComments) {
-        return pLineExtract->mnScanResult;
-    }
+    if (pLineExtract->mnScanKey == TknScanKey(pLineExtract->mnOffset, true)) return pLineExtract->mnScanResult;
     return TknPubScanAndKeep(pLineExtract, true);
 }
 // Takes the next token (comments recognised): the offset moves past it.

@@ -488,8 +488,9 @@ constexpr bool TokRowFollows(const char* pPrev, const char* pNext) {
     return prev.size() < next.size() || (prev.size() == next.size() && prev < next);
 }
 
-// True when every row before the terminator carries a name in stored order,
-// the quick codes never fall, and the terminator is the last row.
+// True when every row before the terminator carries a name without lower-case
+// letters in stored order, the quick codes never fall, and the terminator is
+// the last row.
 template <typename Row, std::size_t N>
 constexpr bool TokIsQuickCodeTable(const Row (&aTable)[N]) {
     for (std::size_t i = 0; i + 1 < N; ++i) {
@@ -502,6 +503,10 @@ constexpr bool TokIsQuickCodeTable(const Row (&aTable)[N]) {
         // The lookups stop at the first row whose quick code is larger.
         if (i > 0 && aTable[i - 1].mnQuickCode > aTable[i].mnQuickCode) {
             return false;
+        }
+        // and compare upper-cased token bytes with the name as it stands.
+        for (const char* p = aTable[i].mpName; *p != '\0'; ++p) {
+            if (*p >= 'a' && *p <= 'z') return false;
         }
     }
     return aTable[N - 1].mnQuickCode == 0;

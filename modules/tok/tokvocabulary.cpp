@@ -22,6 +22,19 @@ namespace {
 // Text the listing shows for a number that names no built-in routine.
 constexpr const char* TOK_UNKNOWN_NAME = "UNKNOWN";
 
+// True when the token, case-folded, is the name of a row whose quick code it
+// shares. Row names hold no lower-case letters (checked where the tables are
+// made), so only the token's bytes are folded.
+bool TokTokenIsName(const RbfRingBuf& token, const char* pName) {
+    if (token.mBuffer[1].mnLen != 0) return RbfPubIsEqualStringNoCase(&token, pName);
+    const std::uint8_t* pByte = token.mBuffer[0].u.mpuData;
+    const std::uint16_t nLen = token.mBuffer[0].mnLen;
+    for (std::uint16_t i = 0; i < nLen; ++i) {
+        if (pName[i] == '\0' || MscPubFoldCase(pByte[i]) != static_cast<std::uint8_t>(pName[i])) return false;
+    }
+    return pName[nLen] == '\0';
+}
+
 // First row of a quick-code table (keyword or event shaped, ended by a row
 // with quick code 0) whose name equals the extract's current token
 // case-folded; null when there is none or the token is empty. Relies on rows
@@ -41,7 +54,7 @@ const Row* TokFindByQuickCode(const Row* pTable, const TknLineExtract* pLineExtr
         ++pRow;
     }
     for (; pRow->mnQuickCode == nQuickCode; ++pRow) {
-        if (RbfPubIsEqualStringNoCase(&pLineExtract->msToken, pRow->mpName)) {
+        if (TokTokenIsName(pLineExtract->msToken, pRow->mpName)) {
             return pRow;
         }
     }
