@@ -84,6 +84,27 @@ TEST_F(InProcessTest, NothingOfOneCallIsLeftForTheNext) {
     EXPECT_EQ(usesInclude.mConsole.rfind("[ERROR] Missing Include File\n#include \"inc.sb\"", 0), 0u);
 }
 
+// The source is read in blocks and most lines are compiled where they lie in
+// the block; a line that the block's end cuts is put together first. Moving
+// every line by a comment of another length moves the cuts across the lines
+// (the statements are five bytes long) and must not change the code. A zero
+// byte ends its line in any block.
+TEST_F(InProcessTest, LinesCutByTheEndOfAReadBlockCompileAsAnyOther) {
+    std::string body;
+    for (int i = 0; i < 8000; ++i) body += i == 5000 ? std::string("BP 2\0BP 3\n", 10) : "BP 1\n";
+    const DrvCompileResult first = Compile("'\n" + body);
+    ASSERT_EQ(first.mnStatus, 0) << first.mConsole;
+    for (const std::size_t nPad : {1, 2, 3, 4}) {
+        const DrvCompileResult moved = Compile("'" + std::string(nPad, 'x') + "\n" + body);
+        EXPECT_EQ(moved.mnStatus, 0) << nPad;
+        EXPECT_EQ(moved.mCompiled, first.mCompiled) << nPad;
+    }
+    // The zero byte cut "BP 3" from its line.
+    std::string cut;
+    for (int i = 0; i < 8000; ++i) cut += i == 5000 ? "BP 2\n" : "BP 1\n";
+    EXPECT_EQ(Compile("'\n" + cut).mCompiled, first.mCompiled);
+}
+
 TEST_F(InProcessTest, AnIncludeNameThatLeavesTheFolderIsNotWritten) {
     const fs::path outside = fs::temp_directory_path() / ("tarnlex-never-" + std::to_string(::getpid()) + ".sb");
     const DrvCompileResult result =
