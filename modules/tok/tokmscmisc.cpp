@@ -1,5 +1,5 @@
-// Small token helpers shared by the parsers: expect or test one character
-// or keyword, and the end of a statement.
+// Small token helpers shared by the parsers: expect a keyword, and the end
+// of a statement (the one-character tests are inline in toksym.h).
 
 #include <cstdint>
 
@@ -8,26 +8,6 @@
 #include "tknpublic.h"
 #include "toksym.h"
 #include "tokvocabulary.h"
-
-bool TokIsTokenChar(const RbfRingBuf* pToken, char ch) {
-    return RbfPubSoleByte(pToken) == static_cast<std::uint8_t>(ch);
-}
-
-ResultCode TokExpectChar(TokContext* pCtx, char ch, ResultCode nFailCode) {
-    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
-    if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
-    if (pLineExtract->mnTokenLen == 0 || !TokIsTokenChar(&pLineExtract->msToken, ch)) return nFailCode;
-    return TknPubAcceptToken(pLineExtract);
-}
-
-ResultCode TokTestChar(TokContext* pCtx, char ch, bool* pfTaken) {
-    *pfTaken = false;
-    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
-    if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
-    if (pLineExtract->mnTokenLen == 0 || !TokIsTokenChar(&pLineExtract->msToken, ch)) return SUCCESS;
-    *pfTaken = true;
-    return TknPubAcceptToken(pLineExtract);
-}
 
 ResultCode TokExpectKeyword(TokContext* pCtx, std::uint16_t nKeywordEnum, ResultCode nFailCode) {
     TknLineExtract* pLineExtract = &pCtx->msLineExtract;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "kvgresultcodes.h"
 #include "rbfpublic.h"
 #include "systypes.h"
 #include "tokcontext.h"
@@ -60,16 +61,31 @@ ResultCode TokSymFindLabel(TokContext* pCtx, const RbfRingBuf* pName, TokLabelIn
 ResultCode TokGetFunctionType(TokContext* pCtx, const TknLineExtract* pLineExtract, std::uint16_t* pnType);
 
 // True when the token is exactly the one character ch.
-bool TokIsTokenChar(const RbfRingBuf* pToken, char ch);
+inline bool TokIsTokenChar(const RbfRingBuf* pToken, char ch) {
+    return RbfPubSoleByte(pToken) == static_cast<std::uint8_t>(ch);
+}
 
 // Expects the next token of the line to be the one character ch: consumes it
 // and returns 0 when it is; otherwise leaves it and returns nFailCode (token
-// errors are returned as they are).
-ResultCode TokExpectChar(TokContext* pCtx, char ch, ResultCode nFailCode);
+// errors are returned as they are). Inline, like the token operations it is
+// made of: the parsers test for brackets and separators all the time.
+inline ResultCode TokExpectChar(TokContext* pCtx, char ch, ResultCode nFailCode) {
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
+    if (pLineExtract->mnTokenLen == 0 || !TokIsTokenChar(&pLineExtract->msToken, ch)) return nFailCode;
+    return TknPubAcceptToken(pLineExtract);
+}
 
 // Takes the next token when it is the one character ch (*pfTaken true);
 // otherwise leaves it (*pfTaken false). Token errors are returned.
-ResultCode TokTestChar(TokContext* pCtx, char ch, bool* pfTaken);
+inline ResultCode TokTestChar(TokContext* pCtx, char ch, bool* pfTaken) {
+    *pfTaken = false;
+    TknLineExtract* pLineExtract = &pCtx->msLineExtract;
+    if (const ResultCode rc = TknPubPeekNextToken(pLineExtract); rc > 255) return rc;
+    if (pLineExtract->mnTokenLen == 0 || !TokIsTokenChar(&pLineExtract->msToken, ch)) return SUCCESS;
+    *pfTaken = true;
+    return TknPubAcceptToken(pLineExtract);
+}
 
 // Expects the next token to be the keyword with id nKeywordEnum: consumes it
 // and returns 0 when it is; otherwise leaves it and returns nFailCode.
