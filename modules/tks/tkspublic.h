@@ -97,6 +97,9 @@ struct TksWriter {
     TksNameIndex mGlobalIndex;  // the global DIM chain
     TksNameIndex mLocalIndex;   // the local DIM chain, emptied as it begins and ends
     TksNameIndex mLabelIndex;   // the routine label chain
+    // Words of a string-constant record being built, kept so that its room
+    // is allocated once for the file rather than once per string.
+    std::vector<std::uint16_t> maStrWords;
     // One bit per name hash for each kind of record, set when a DIM or a
     // label record with that hash is written and never cleared: a clear bit
     // tells at once that every lookup of the hash fails (most tokens of an
@@ -104,9 +107,6 @@ struct TksWriter {
     // anything else, and most statements start with a variable, looked up as
     // a routine first).
     using HashBits = std::array<std::uint64_t, 0x10000 / 64>;
-    // Words of a string-constant record being built, kept so that its room
-    // is allocated once for the file rather than once per string.
-    std::vector<std::uint16_t> maStrWords;
     HashBits manDimHashSeen{};
     HashBits manLabelHashSeen{};
 };

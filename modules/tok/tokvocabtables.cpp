@@ -504,7 +504,7 @@ constexpr bool TokIsQuickCodeTable(const Row (&aTable)[N]) {
         if (i > 0 && aTable[i - 1].mnQuickCode > aTable[i].mnQuickCode) {
             return false;
         }
-        // and compare upper-cased token bytes with the name as it stands.
+        // They compare the upper-cased token with the name as it stands.
         for (const char* p = aTable[i].mpName; *p != '\0'; ++p) {
             if (*p >= 'a' && *p <= 'z') return false;
         }
