@@ -89,12 +89,6 @@ ResultCode LinkRecord(TksWriter* pWriter, std::uint16_t& nLastLink, std::uint16_
     return 0;
 }
 
-// Notes that a record with the hash was written (see TksPubMayHoldVar and
-// TksPubMayHoldLabel).
-void MarkHashSeen(TksWriter::HashBits& bits, std::uint16_t nHash) {
-    bits[nHash / 64] |= std::uint64_t{1} << (nHash % 64);
-}
-
 // Checks that the writer has an open file.
 void CheckOpen(const TksWriter* pWriter) {
     SYS_ASSERT(pWriter != nullptr);
@@ -210,7 +204,7 @@ ResultCode TksPubWriteDim(TksWriter* pWriter, std::uint16_t nOffset, std::uint16
         TksNameIndex& index =
             pWriter->meCurrentChain == TksChain::Global ? pWriter->mGlobalIndex : pWriter->mLocalIndex;
         index.Add(nHash, nStart);
-        MarkHashSeen(pWriter->manDimHashSeen, nHash);
+        TksPubSetHashBit(pWriter->manDimHashSeen, nHash);  // see TksPubMayHoldVar
     }
     if (rc == 0 && nArrayLength == 0) {
         *pnArrayLenPos = static_cast<std::uint16_t>(nStart + TKS_DIM_POS_ARRAY_LEN);
@@ -263,7 +257,7 @@ ResultCode TksPubWriteLabel(TksWriter* pWriter, std::uint16_t nHash, bool fFunct
     }
     if (rc == 0) {
         pWriter->mLabelIndex.Add(nHash, nStart);
-        MarkHashSeen(pWriter->manLabelHashSeen, nHash);
+        TksPubSetHashBit(pWriter->manLabelHashSeen, nHash);  // see TksPubMayHoldLabel
     }
     if (rc == 0 && pWriter->mnFirstLabel == TKS_PLACEHOLDER) {
         pWriter->mnFirstLabel = nStart;

@@ -116,6 +116,11 @@ inline bool TksPubHashBit(const TksWriter::HashBits& bits, std::uint16_t nHash) 
     return (bits[nHash / 64] >> (nHash % 64)) & 1;
 }
 
+// Sets the hash's bit.
+inline void TksPubSetHashBit(TksWriter::HashBits& bits, std::uint16_t nHash) {
+    bits[nHash / 64] |= std::uint64_t{1} << (nHash % 64);
+}
+
 // False when no DIM record with the hash was ever written, so that
 // TksPubLookupVar fails for it in both chains; true says nothing.
 inline bool TksPubMayHoldVar(const TksWriter* pWriter, std::uint16_t nHash) {

@@ -107,6 +107,7 @@ struct TokContext {
     TknLineExtract msLineExtract;
     TokNestStack msNest;
     TokNameCache mNameCache;
+    TksWriter::HashBits manNameCacheHashes{};  // one bit for each hash in mNameCache
     std::vector<TokCaseIndex> mCaseIndexes;  // the open SELECTs, innermost last
     std::vector<std::uint8_t> maDecodedLiteral;  // the string literal being written, reused
 };

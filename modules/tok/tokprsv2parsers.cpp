@@ -86,6 +86,7 @@ std::uint16_t ArrayLimitFor(const TokContext* pCtx, std::uint16_t eVarType) {
 
 void NameCacheAdd(TokContext* pCtx, std::uint16_t nHash, const RbfRingBuf* pName) {
     pCtx->mNameCache.push_back(TokNameCacheEntry{nHash, NameText(pName)});
+    TksPubSetHashBit(pCtx->manNameCacheHashes, nHash);
 }
 
 // name [ "[" constexpr "]" ]
@@ -280,9 +281,9 @@ ResultCode TokPrsFindVarForDeclare(TokContext* pCtx, const RbfRingBuf* pName) {
 
 bool TokPrsNameCacheCollides(const TokContext* pCtx, std::uint16_t nHash, const RbfRingBuf* pName) {
     SYS_ASSERT(pCtx != nullptr && pName != nullptr);
-    // Every global in the cache was written as a DIM record first, so a hash
-    // that no DIM record carries is in no entry.
-    if (!TksPubMayHoldVar(&pCtx->msWriter, nHash)) return false;
+    // Most locals share no hash with a global: they are answered without a
+    // walk of the cache.
+    if (!TksPubHashBit(pCtx->manNameCacheHashes, nHash)) return false;
     for (const TokNameCacheEntry& entry : pCtx->mNameCache) {
         if (entry.mnHash == nHash && !RbfPubIsEqualStringNoCase(pName, entry.mName.c_str())) return true;
     }
