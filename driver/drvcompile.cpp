@@ -202,24 +202,19 @@ bool FillBlock(DrvInputFile* pFile) {
 // byte (its block has none).
 std::string_view ReadRawLine(DrvInputFile* pFile, char* pBuffer, bool* pfMayHoldZero) {
     *pfMayHoldZero = true;
-    if (!FillBlock(pFile)) return {};
-    const char* pStart = pFile->mBlock.data() + pFile->mnNext;
-    const std::size_t nInBlock = std::min(pFile->mBlock.size() - pFile->mnNext, DRV_MAX_LINE_CHARS);
-    if (const auto* pLineFeed = static_cast<const char*>(std::memchr(pStart, '\n', nInBlock))) {
-        const auto nTake = static_cast<std::size_t>(pLineFeed - pStart) + 1;
-        pFile->mnNext += nTake;
-        *pfMayHoldZero = pFile->mfBlockHasZero;
-        return {pStart, nTake};
-    }
     std::size_t nRead = 0;
     while (nRead < DRV_MAX_LINE_CHARS && FillBlock(pFile)) {
         const char* pFrom = pFile->mBlock.data() + pFile->mnNext;
         const std::size_t nAvailable = std::min(pFile->mBlock.size() - pFile->mnNext, DRV_MAX_LINE_CHARS - nRead);
         const auto* pLineFeed = static_cast<const char*>(std::memchr(pFrom, '\n', nAvailable));
         const std::size_t nTake = pLineFeed != nullptr ? static_cast<std::size_t>(pLineFeed - pFrom) + 1 : nAvailable;
+        pFile->mnNext += nTake;
+        if (nRead == 0 && pLineFeed != nullptr) {
+            *pfMayHoldZero = pFile->mfBlockHasZero;
+            return {pFrom, nTake};  // the whole line lies in the block
+        }
         std::memcpy(pBuffer + nRead, pFrom, nTake);
         nRead += nTake;
-        pFile->mnNext += nTake;
         if (pLineFeed != nullptr) break;
     }
     return {pBuffer, nRead};

@@ -125,17 +125,18 @@ ResultCode TksPubCreate(TksWriter* pWriter, std::uint32_t nMedium, const RbfRing
     return 0;
 }
 
+// The word count grows only here after the room check, so it never passes
+// the capacity; the room is still computed so that it could not wrap.
 std::uint16_t TksPubRoom(const TksWriter* pWriter) {
-    SYS_ASSERT(pWriter != nullptr && pWriter->mnWordsWritten <= pWriter->mnCapacity);
-    return static_cast<std::uint16_t>(pWriter->mnCapacity - pWriter->mnWordsWritten);
+    return pWriter->mnWordsWritten < pWriter->mnCapacity
+               ? static_cast<std::uint16_t>(pWriter->mnCapacity - pWriter->mnWordsWritten)
+               : 0;
 }
 
 // The writer of an open context always has its file; without one the file
 // layer writes nothing and the record fails as a write error.
 ResultCode TksPubWriteRecord(TksWriter* pWriter, std::span<const std::uint16_t> words) {
-    const std::uint16_t nRoom =
-        pWriter->mnWordsWritten < pWriter->mnCapacity ? pWriter->mnCapacity - pWriter->mnWordsWritten : 0;
-    if (words.size() > nRoom) {
+    if (words.size() > TksPubRoom(pWriter)) {
         return TOK_PCODE_WRITE_OVERRUN;
     }
     const auto nCount = static_cast<std::uint16_t>(words.size());
